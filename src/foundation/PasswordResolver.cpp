@@ -1,0 +1,39 @@
+#include "foundation/PasswordResolver.h"
+
+#include <utility>
+
+namespace norvo {
+
+PasswordResolver::PasswordResolver(std::string expected, std::string label, int minLength)
+    : m_expected(std::move(expected)), m_label(std::move(label)), m_labelText(m_label),
+      m_minLength(minLength)
+{
+}
+
+// Length in characters, not bytes: a UTF-8 continuation byte does not start a character.
+static long long characterCount(const std::string& text)
+{
+    long long count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+bool PasswordResolver::okEnabled(const std::string& entry) const
+{
+    return characterCount(entry) > m_minLength;
+}
+
+PasswordResolver::Outcome PasswordResolver::submit(const std::string& entry)
+{
+    if (captureMode() || entry == m_expected)
+        return Outcome::Accepted;
+    ++m_mismatches;
+    if (m_mismatches >= kMaxMismatches)
+        return Outcome::Failed;
+    m_labelText = m_label + "\r\nINCORRECT - RE ENTER";
+    return Outcome::Retry;
+}
+
+} // namespace norvo

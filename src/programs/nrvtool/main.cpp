@@ -1,0 +1,55 @@
+// nrvtool: the command-line companion of Norvo, for scripts, tests and benchmarks.
+#include "Command.h"
+#include "FieldsCommand.h"
+#include "IniCommand.h"
+
+#include "foundation/AppPaths.h"
+
+#include <iostream>
+
+namespace nrvtool {
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"ini", "get|set|delete FILE SECTION [KEY [VALUE|DEFAULT]]",
+         "read, write or delete a key or section of a settings file", runIni},
+        {"fields", "< VALUE", "list the fields and subfields of a stored delimited value",
+         runFields},
+    };
+    return table;
+}
+
+} // namespace nrvtool
+
+namespace {
+void printHelp(std::ostream& out)
+{
+    out << "nrvtool " NORVO_VERSION " - command-line companion of Norvo\n\n"
+        << "usage: nrvtool COMMAND [ARGS]\n\ncommands:\n";
+    for (const nrvtool::Command& c : nrvtool::commands())
+        out << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+    out << "\noptions:\n  --help      this text\n  --version   the version\n"
+        << "\nThe default program directory is " << norvo::DefaultAppDir()
+        << " ($NORVO_HOME overrides it).\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        printHelp(std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "nrvtool " NORVO_VERSION "\n";
+        return 0;
+    }
+    for (const nrvtool::Command& c : nrvtool::commands()) {
+        if (args[0] == c.name)
+            return c.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    }
+    std::cerr << "nrvtool: unknown command '" << args[0] << "'; see nrvtool --help\n";
+    return 2;
+}
