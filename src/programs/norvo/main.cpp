@@ -1,5 +1,6 @@
 // Norvo: the information manager.
 #include "foundation/AppPaths.h"
+#include "foundation/UserPort.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ProgramInfo.h"
 

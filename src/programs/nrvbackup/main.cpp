@@ -1,6 +1,7 @@
 // NrvBackup: Saves Norvo's system data, settings and data sets into a dated ZIP archive.
 #include "foundation/AppPaths.h"
 #include "foundation/PrivateIni.h"
+#include "foundation/UserPort.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ProgramInfo.h"
 
@@ -10,8 +11,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    norvo::setUpProgram(parser, {QStringLiteral("nrvbackup"), QStringLiteral("NrvBackup"),
-                                 QStringLiteral("Saves Norvo's system data, settings and data sets into a dated ZIP archive.")});
+    norvo::setUpProgram(
+        parser,
+        {QStringLiteral("nrvbackup"), QStringLiteral("NrvBackup"),
+         QStringLiteral(
+             "Saves Norvo's system data, settings and data sets into a dated ZIP archive.")});
 
     // The archive work arrives with the backup and restore issues; the settings it will use are
     // already read the way it will read them (whole, however long the path).
@@ -20,10 +24,10 @@ int main(int argc, char** argv)
     ini.FileName(norvo::SettingsFilePath(appDir));
     ini.SectionName("Backup");
     const QString location = QString::fromStdString(ini.GetString("LastBackupLocn"));
-    norvo::ShowMessage(QStringLiteral("NrvBackup %1\r\nProgram directory: %2\r\nLast backup location: %3")
-                           .arg(QCoreApplication::applicationVersion(),
-                                QString::fromStdString(appDir),
-                                location.isEmpty() ? QStringLiteral("(none)") : location),
-                       norvo::MsgCode::OkInformation, QStringLiteral("NrvBackup"));
+    norvo::ShowMessage(
+        QStringLiteral("NrvBackup %1\r\nProgram directory: %2\r\nLast backup location: %3")
+            .arg(QCoreApplication::applicationVersion(), QString::fromStdString(appDir),
+                 location.isEmpty() ? QStringLiteral("(none)") : location),
+        norvo::MsgCode::OkInformation, QStringLiteral("NrvBackup"));
     return 0;
 }

@@ -1,6 +1,7 @@
 // NrvRestore: Restores chosen folders from a Norvo backup archive.
 #include "foundation/AppPaths.h"
 #include "foundation/PrivateIni.h"
+#include "foundation/UserPort.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/ProgramInfo.h"
 
@@ -10,8 +11,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    norvo::setUpProgram(parser, {QStringLiteral("nrvrestore"), QStringLiteral("NrvRestore"),
-                                 QStringLiteral("Restores chosen folders from a Norvo backup archive.")});
+    norvo::setUpProgram(parser,
+                        {QStringLiteral("nrvrestore"), QStringLiteral("NrvRestore"),
+                         QStringLiteral("Restores chosen folders from a Norvo backup archive.")});
 
     // The archive work arrives with the backup and restore issues; the settings it will use are
     // already read the way it will read them (whole, however long the path).
@@ -20,10 +22,10 @@ int main(int argc, char** argv)
     ini.FileName(norvo::SettingsFilePath(appDir));
     ini.SectionName("Backup");
     const QString location = QString::fromStdString(ini.GetString("LastBackupLocn"));
-    norvo::ShowMessage(QStringLiteral("NrvRestore %1\r\nProgram directory: %2\r\nLast backup location: %3")
-                           .arg(QCoreApplication::applicationVersion(),
-                                QString::fromStdString(appDir),
-                                location.isEmpty() ? QStringLiteral("(none)") : location),
-                       norvo::MsgCode::OkInformation, QStringLiteral("NrvRestore"));
+    norvo::ShowMessage(
+        QStringLiteral("NrvRestore %1\r\nProgram directory: %2\r\nLast backup location: %3")
+            .arg(QCoreApplication::applicationVersion(), QString::fromStdString(appDir),
+                 location.isEmpty() ? QStringLiteral("(none)") : location),
+        norvo::MsgCode::OkInformation, QStringLiteral("NrvRestore"));
     return 0;
 }

@@ -1,7 +1,7 @@
 // nrvtool ini: read and change a settings file from scripts, with the same rules as the programs.
-#include "Command.h"
 #include "IniCommand.h"
 
+#include "Command.h"
 #include "foundation/PrivateIni.h"
 
 #include <ostream>

@@ -2,7 +2,6 @@
 #include "Command.h"
 #include "FieldsCommand.h"
 #include "IniCommand.h"
-
 #include "foundation/AppPaths.h"
 
 #include <iostream>
