@@ -5,7 +5,16 @@
 namespace norvo {
 
 PasswordResolver::PasswordResolver(std::string expected, std::string label, int minLength)
-    : m_expected(std::move(expected)), m_label(std::move(label)), m_labelText(m_label),
+    : m_label(std::move(label)), m_labelText(m_label), m_minLength(minLength)
+{
+    if (!expected.empty())
+        m_matcher = [expected = std::move(expected)](const std::string& entry) {
+            return entry == expected;
+        };
+}
+
+PasswordResolver::PasswordResolver(Matcher matcher, std::string label, int minLength)
+    : m_matcher(std::move(matcher)), m_label(std::move(label)), m_labelText(m_label),
       m_minLength(minLength)
 {
 }
@@ -27,7 +36,7 @@ bool PasswordResolver::okEnabled(const std::string& entry) const
 
 PasswordResolver::Outcome PasswordResolver::submit(const std::string& entry)
 {
-    if (captureMode() || entry == m_expected)
+    if (captureMode() || m_matcher(entry))
         return Outcome::Accepted;
     ++m_mismatches;
     if (m_mismatches >= kMaxMismatches)

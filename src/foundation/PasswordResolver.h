@@ -3,6 +3,7 @@
 // is longer than the minimum length; capture mode takes the entry; verify mode compares it
 // exactly and allows two retries, the third mismatch failing the dialog.
 
+#include <functional>
 #include <string>
 
 namespace norvo {
@@ -17,9 +18,15 @@ public:
         Failed
     };
 
-    PasswordResolver(std::string expected, std::string label, int minLength);
+    // Tells whether an entry is the password; used where only a hash of it is stored.
+    using Matcher = std::function<bool(const std::string& entry)>;
 
-    bool captureMode() const { return m_expected.empty(); }
+    // Capture mode when `expected` is empty, else verify mode comparing exactly.
+    PasswordResolver(std::string expected, std::string label, int minLength);
+    // Verify mode with a matcher.
+    PasswordResolver(Matcher matcher, std::string label, int minLength);
+
+    bool captureMode() const { return !m_matcher; }
     bool okEnabled(const std::string& entry) const;
     // What the label shows now: the given label, or after a mismatch the label followed by
     // CR LF and "INCORRECT - RE ENTER".
@@ -32,7 +39,7 @@ public:
     static constexpr int kMaxMismatches = 3;
 
 private:
-    std::string m_expected;
+    Matcher m_matcher;
     std::string m_label;
     std::string m_labelText;
     int m_minLength;

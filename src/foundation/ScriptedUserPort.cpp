@@ -49,6 +49,20 @@ bool ScriptedUserPort::resolvePassword(const std::string& caption, std::string& 
                                        const std::string& label, int /*helpTopic*/, int minLength)
 {
     PasswordResolver resolver(password, label, minLength);
+    return runPasswordDialog(caption, resolver, &password);
+}
+
+bool ScriptedUserPort::verifyPassword(const std::string& caption, const std::string& label,
+                                      int /*helpTopic*/, int minLength,
+                                      const PasswordMatcher& matches)
+{
+    PasswordResolver resolver(PasswordResolver::Matcher(matches), label, minLength);
+    return runPasswordDialog(caption, resolver, nullptr);
+}
+
+bool ScriptedUserPort::runPasswordDialog(const std::string& caption, PasswordResolver& resolver,
+                                         std::string* captured)
+{
     for (;;) {
         m_shown.push_back({Kind::Password, caption, 0, resolver.labelText()});
         std::string entry;
@@ -56,8 +70,8 @@ bool ScriptedUserPort::resolvePassword(const std::string& caption, std::string& 
             return false; // Cancel: OK could not have been pressed
         switch (resolver.submit(entry)) {
         case PasswordResolver::Outcome::Accepted:
-            if (resolver.captureMode())
-                password = entry;
+            if (resolver.captureMode() && captured)
+                *captured = entry;
             return true;
         case PasswordResolver::Outcome::Failed:
             return false;

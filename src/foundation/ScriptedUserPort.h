@@ -11,6 +11,8 @@
 
 namespace norvo {
 
+class PasswordResolver;
+
 class ScriptedUserPort : public UserPort
 {
 public:
@@ -53,6 +55,8 @@ public:
     std::string askName(const std::string& caption, const std::string& defaultText) override;
     bool resolvePassword(const std::string& caption, std::string& password,
                          const std::string& label, int helpTopic, int minLength) override;
+    bool verifyPassword(const std::string& caption, const std::string& label, int helpTopic,
+                        int minLength, const PasswordMatcher& matches) override;
     int showGeneralMessage(const std::string& description, const std::string& caption, int resIcon,
                            bool showDontShowBox) override;
     std::string browseForFolder(const std::string& title) override;
@@ -61,6 +65,9 @@ public:
     void beep() override;
 
 private:
+    bool runPasswordDialog(const std::string& caption, PasswordResolver& resolver,
+                           std::string* captured);
+
     std::vector<Shown> m_shown;
     std::deque<int> m_messageAnswers;
     std::deque<std::string> m_names;

@@ -3,6 +3,7 @@
 // through this interface. The Qt layer answers with real dialogs; tests answer with
 // ScriptedUserPort. Texts are the system's own messages, UTF-8.
 
+#include <functional>
 #include <string>
 
 namespace norvo {
@@ -85,6 +86,12 @@ public:
     // is returned through it), verify mode otherwise. True on success.
     virtual bool resolvePassword(const std::string& caption, std::string& password,
                                  const std::string& label, int helpTopic, int minLength) = 0;
+
+    // The password dialog in verify mode where only a hash of the password is kept: `matches`
+    // tells whether an entry is right. True on success.
+    using PasswordMatcher = std::function<bool(const std::string& entry)>;
+    virtual bool verifyPassword(const std::string& caption, const std::string& label, int helpTopic,
+                                int minLength, const PasswordMatcher& matches) = 0;
 
     // The general message box: GenMsgAnswer bits.
     virtual int showGeneralMessage(const std::string& description, const std::string& caption,

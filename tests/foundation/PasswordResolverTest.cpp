@@ -59,3 +59,19 @@ TEST(ScriptedUserPort, UnscriptedQuestionsGetTheClosingAnswer)
     port.answerGeneralMessage(GenMsgAnswer::Ok | GenMsgAnswer::DontShowAgain);
     EXPECT_EQ(port.showGeneralMessage("d", "c", 0, false), GenMsgAnswer::Ok); // no box to tick
 }
+
+TEST(ScriptedUserPort, VerifiesAgainstAMatcherWithTheSameRetries)
+{
+    ScriptedUserPort port;
+    auto matches = [](const std::string& entry) { return entry == "open sesame"; };
+    port.answerPassword("nope");
+    port.answerPassword("open sesame");
+    EXPECT_TRUE(port.verifyPassword("Norvo! - Enter Update Password", "Data Set Name: - Work", 0,
+                                    0, matches));
+    port.answerPassword("a");
+    port.answerPassword("b");
+    port.answerPassword("c");
+    port.answerPassword("open sesame"); // never reached: the third mismatch ends the dialog
+    EXPECT_FALSE(port.verifyPassword("Norvo! - Enter Update Password", "Data Set Name: - Work", 0,
+                                     0, matches));
+}
