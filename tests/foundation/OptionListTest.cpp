@@ -100,7 +100,7 @@ TEST(OptionList, DecodesNumbersWithTheirOwnRules)
         {OptionList::PathFormat, "0", 0},          {OptionList::PathFormat, "4", 4},
         {OptionList::BackupDays, "0", 3},          {OptionList::BackupDays, "-5", -5},
         {OptionList::BackupDays, "14", 14},        {OptionList::AlarmCheckMinutes, "5", 5},
-        {OptionList::AlarmCheckMinutes, "", 30},  {OptionList::AlarmDueMinutes, "0", 0},
+        {OptionList::AlarmCheckMinutes, "", 30},   {OptionList::AlarmDueMinutes, "0", 0},
         {OptionList::AlarmDueMinutes, "120", 120}, {OptionList::AlarmDueMinutes, "x", 0},
         {OptionList::LinkTitleChoice, "0", 0},     {OptionList::LinkTitleChoice, "2", 2},
         {OptionList::LinkTitleChoice, "", 1},

@@ -66,8 +66,8 @@ TEST(ScriptedUserPort, VerifiesAgainstAMatcherWithTheSameRetries)
     auto matches = [](const std::string& entry) { return entry == "open sesame"; };
     port.answerPassword("nope");
     port.answerPassword("open sesame");
-    EXPECT_TRUE(port.verifyPassword("Norvo! - Enter Update Password", "Data Set Name: - Work", 0,
-                                    0, matches));
+    EXPECT_TRUE(port.verifyPassword("Norvo! - Enter Update Password", "Data Set Name: - Work", 0, 0,
+                                    matches));
     port.answerPassword("a");
     port.answerPassword("b");
     port.answerPassword("c");
