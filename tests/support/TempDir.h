@@ -36,6 +36,11 @@ public:
         return target;
     }
 
+    static void writeTo(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
     static std::string read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "FieldsCommand.h"
 #include "IniCommand.h"
+#include "ReportCommands.h"
 #include "foundation/AppPaths.h"
 
 #include <iostream>
@@ -15,6 +16,11 @@ const std::vector<Command>& commands()
          "read, write or delete a key or section of a settings file", runIni},
         {"fields", "< VALUE", "list the fields and subfields of a stored delimited value",
          runFields},
+        {"sysparms", "show FILE", "print a system parameter file (NrvParms.Sys) as JSON",
+         runSysParms},
+        {"dataset", "show DIR", "print a data set's parameter record as JSON", runDataSet},
+        {"store", "stat DIR [PASSWORD]",
+         "print the record count and layout of a data set's record file as JSON", runStore},
     };
     return table;
 }
