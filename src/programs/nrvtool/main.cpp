@@ -1,8 +1,10 @@
 // nrvtool: the command-line companion of Norvo, for scripts, tests and benchmarks.
 #include "Command.h"
 #include "FieldsCommand.h"
+#include "GenerateCommand.h"
 #include "IniCommand.h"
 #include "ReportCommands.h"
+#include "TreeRecordCommands.h"
 #include "foundation/AppPaths.h"
 
 #include <iostream>
@@ -21,6 +23,11 @@ const std::vector<Command>& commands()
         {"dataset", "show DIR", "print a data set's parameter record as JSON", runDataSet},
         {"store", "stat DIR [PASSWORD]",
          "print the record count and layout of a data set's record file as JSON", runStore},
+        {"generate", "DIR [--notes N] [--files F] [--seed S] [--appdir APPDIR] [--name NAME]",
+         "make a data set of made-up notes, the same for the same seed", runGenerate},
+        {"tree", "show FILE", "print a tree file as JSON", runTree},
+        {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
+         "print a record as JSON, or with --string as its record string", runRecord},
     };
     return table;
 }

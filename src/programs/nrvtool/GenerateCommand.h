@@ -1,0 +1,8 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace nrvtool {
+int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+} // namespace nrvtool
