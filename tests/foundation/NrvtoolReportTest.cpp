@@ -2,24 +2,14 @@
 #include "foundation/PasswordHash.h"
 #include "foundation/ProcessFcns.h"
 #include "support/DataSetFixture.h"
+#include "support/RunNrvtool.h"
 
 #include <gtest/gtest.h>
 
 using namespace norvo;
 using norvo::test::DataSetFixture;
+using norvo::test::runNrvtool;
 using norvo::test::TempDir;
-
-namespace {
-std::string runTool(const std::vector<std::string>& args, const TempDir& dir, int* exitCode)
-{
-    const std::string outFile = dir.file("tool.out");
-    std::vector<std::string> argv = {"sh", "-c",    "out=$1; shift; exec \"$@\" > \"$out\" 2>&1",
-                                     "sh", outFile, std::string(NORVO_BIN_DIR) + "/nrvtool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    EXPECT_TRUE(RunAndWait(argv, {}, exitCode));
-    return TempDir::read(outFile);
-}
-} // namespace
 
 TEST(NrvtoolReport, ShowsParameterRecordsWithoutSecrets)
 {
@@ -27,19 +17,19 @@ TEST(NrvtoolReport, ShowsParameterRecordsWithoutSecrets)
     ASSERT_TRUE(hash);
     DataSetFixture fx("L", PutField2(PutField2("2", 2, ""), 3, *hash));
     int exitCode = -1;
-    std::string sys = runTool({"sysparms", "show", fx.system.path()}, fx.dir, &exitCode);
+    std::string sys = runNrvtool({"sysparms", "show", fx.system.path()}, fx.dir, &exitCode);
     EXPECT_EQ(exitCode, 0) << sys;
     EXPECT_NE(sys.find("\"dataSetNames\": [\"Work\"]"), std::string::npos) << sys;
     EXPECT_NE(sys.find("\"updatePasswordSet\": true"), std::string::npos) << sys;
     EXPECT_EQ(sys.find("argon2"), std::string::npos) << sys;
 
-    std::string ds = runTool({"dataset", "show", fx.dataSetPath}, fx.dir, &exitCode);
+    std::string ds = runNrvtool({"dataset", "show", fx.dataSetPath}, fx.dir, &exitCode);
     EXPECT_EQ(exitCode, 0) << ds;
     EXPECT_NE(ds.find("\"name\": \"Deleted Items\""), std::string::npos) << ds;
     EXPECT_NE(ds.find("\"key\": \"DELTD\""), std::string::npos) << ds;
     EXPECT_EQ(ds.find("argon2"), std::string::npos) << ds;
 
-    std::string store = runTool({"store", "stat", fx.dataSetPath}, fx.dir, &exitCode);
+    std::string store = runNrvtool({"store", "stat", fx.dataSetPath}, fx.dir, &exitCode);
     EXPECT_EQ(exitCode, 0) << store;
     EXPECT_NE(store.find("\"records\": 0"), std::string::npos) << store;
     EXPECT_NE(store.find("\"currentLayout\": true"), std::string::npos) << store;
@@ -49,12 +39,12 @@ TEST(NrvtoolReport, FailsClearlyOnWhatIsNotADataSet)
 {
     TempDir dir;
     int exitCode = 0;
-    std::string text = runTool({"dataset", "show", dir.path().string()}, dir, &exitCode);
+    std::string text = runNrvtool({"dataset", "show", dir.path().string()}, dir, &exitCode);
     EXPECT_EQ(exitCode, 1);
     EXPECT_NE(text.find("no data set parameter file"), std::string::npos) << text;
     TempDir::writeTo(dir.file("NrvParms.Sys"), "junk");
-    text = runTool({"sysparms", "show", dir.file("NrvParms.Sys")}, dir, &exitCode);
+    text = runNrvtool({"sysparms", "show", dir.file("NrvParms.Sys")}, dir, &exitCode);
     EXPECT_EQ(exitCode, 1);
-    text = runTool({"store", "stat", dir.path().string()}, dir, &exitCode);
+    text = runNrvtool({"store", "stat", dir.path().string()}, dir, &exitCode);
     EXPECT_EQ(exitCode, 1);
 }

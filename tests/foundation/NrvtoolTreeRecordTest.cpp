@@ -7,24 +7,16 @@
 #include "foundation/SystemParms.h"
 #include "foundation/TestDataGenerator.h"
 #include "foundation/TreeFile.h"
+#include "support/RunNrvtool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 using namespace norvo;
+using norvo::test::runNrvtool;
 using norvo::test::TempDir;
 
 namespace {
-
-std::string runTool(const std::vector<std::string>& args, const TempDir& dir, int* exitCode)
-{
-    const std::string outFile = dir.file("tool.out");
-    std::vector<std::string> argv = {"sh", "-c",    "out=$1; shift; exec \"$@\" > \"$out\" 2>&1",
-                                     "sh", outFile, std::string(NORVO_BIN_DIR) + "/nrvtool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    EXPECT_TRUE(RunAndWait(argv, {}, exitCode));
-    return TempDir::read(outFile);
-}
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -40,9 +32,9 @@ protected:
         s_dir = new TempDir;
         s_set = s_dir->file("set");
         int exitCode = -1;
-        s_summary = runTool({"generate", s_set, "--notes", "40", "--files", "2", "--seed", "5",
-                             "--appdir", s_dir->file("app")},
-                            *s_dir, &exitCode);
+        s_summary = runNrvtool({"generate", s_set, "--notes", "40", "--files", "2", "--seed", "5",
+                                "--appdir", s_dir->file("app")},
+                               *s_dir, &exitCode);
         ASSERT_EQ(exitCode, 0) << s_summary;
     }
     static void TearDownTestSuite()
@@ -53,7 +45,7 @@ protected:
 
     static std::string run(const std::vector<std::string>& args, int* exitCode)
     {
-        return runTool(args, *s_dir, exitCode);
+        return runNrvtool(args, *s_dir, exitCode);
     }
 
     // The first item of file 00001 that is a folder (or a note).
