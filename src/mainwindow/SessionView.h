@@ -1,0 +1,42 @@
+#pragma once
+// What the data-set session asks of the main window: the visible side of the loaded and empty
+// states, the caption, the status strip and the deferred-event queue. Every call does nothing by
+// default, so the session runs headless in tests and tools.
+
+#include <string>
+
+namespace norvo {
+
+class SessionView
+{
+public:
+    virtual ~SessionView() = default;
+
+    virtual void setBusy(bool /*busy*/) {}
+    virtual void beep() {}
+    // Menus, toolbars, file selector, status strip, tree and editor for the loaded (or empty)
+    // state; `writable` is loaded and not read-only.
+    virtual void applyDataLoaded(bool /*loaded*/, bool /*writable*/) {}
+    virtual void setCaption(const std::string& /*caption*/) {}
+    virtual void clearEditor() {}
+    // 1 the note tree, 4 the style tree.
+    virtual void showView(int /*view*/) {}
+    // The file selector strip: the shown file's name and picture number.
+    virtual void showFileSelector(const std::string& /*text*/, int /*picture*/) {}
+    virtual void setDeleteFileEnabled(bool /*enabled*/) {}
+    virtual void setStatusText(const std::string& /*text*/) {}
+    virtual void setDataSetPanel(const std::string& /*text*/) {}
+    // The line of note dates under the tree, and the reminder panel of the status strip.
+    virtual void setDateLine(const std::string& /*text*/) {}
+    virtual void setReminderPanel(const std::string& /*text*/, bool /*iconVisible*/) {}
+    // Codes of the main window's second deferred queue (8: refresh after a data set change).
+    virtual void postDelayedEvent(int /*code*/) {}
+    // Saves the note or style being edited (the editor's own save); false when it could not.
+    virtual bool saveEdit() { return true; }
+    virtual void discardEdit() {}
+    virtual void focusTree() {}
+    virtual void modalStarted() {}
+    virtual void modalEnded() {}
+};
+
+} // namespace norvo
