@@ -4,6 +4,7 @@
 #include "ReportCommands.h"
 
 #include "Json.h"
+#include "SystemFileCommands.h"
 #include "foundation/DataSetParms.h"
 #include "foundation/RecordStore.h"
 #include "foundation/StoredText.h"
@@ -85,6 +86,8 @@ int runSysParms(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int runDataSet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    if (!args.empty() && args[0] == "create")
+        return runDataSetCreate({args.begin() + 1, args.end()}, out, err);
     if (args.size() != 2 || args[0] != "show")
         return usage(err, "dataset show DIR"), 2;
     norvo::DataSetParms::Location location = norvo::DataSetParms::locate(args[1]);

@@ -4,6 +4,7 @@
 #include "GenerateCommand.h"
 #include "IniCommand.h"
 #include "ReportCommands.h"
+#include "SystemFileCommands.h"
 #include "TreeRecordCommands.h"
 #include "foundation/AppPaths.h"
 
@@ -20,11 +21,19 @@ const std::vector<Command>& commands()
          runFields},
         {"sysparms", "show FILE", "print a system parameter file (NrvParms.Sys) as JSON",
          runSysParms},
-        {"dataset", "show DIR", "print a data set's parameter record as JSON", runDataSet},
+        {"dataset",
+         "show DIR | create APPDIR --description TEXT --name SHORT [--parent DIR] "
+         "[--first-file NAME]",
+         "print a data set's parameter record as JSON, or make a new data set (and the "
+         "program directory when it is new)",
+         runDataSet},
         {"store", "stat DIR [PASSWORD]",
          "print the record count and layout of a data set's record file as JSON", runStore},
         {"generate", "DIR [--notes N] [--files F] [--seed S] [--appdir APPDIR] [--name NAME]",
          "make a data set of made-up notes, the same for the same seed", runGenerate},
+        {"styles", "write FILE", "write the standard styles as a style interchange file",
+         runStyles},
+        {"icons", "write FILE", "write the shipped icon list (NrvIcons)", runIcons},
         {"tree", "show FILE", "print a tree file as JSON", runTree},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
