@@ -171,12 +171,13 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
                        request.shortName + " is not a plain folder name");
     }
     const std::string& appDir = system.appDir();
+    // A relative parent would be stored relative to wherever the program happened to start.
+    std::error_code error;
     std::string parent = request.parentFolder.empty() ? appDir : request.parentFolder;
-    parent = TrimTrailingBackslash(parent);
+    parent = TrimTrailingBackslash(fs::absolute(parent, error).lexically_normal().string());
     const std::string path = (parent == "/" ? "" : parent) + "/" + request.shortName;
 
     // Step 1.
-    std::error_code error;
     fs::file_status there = fs::symlink_status(path, error);
     if (fs::exists(there) && !fs::is_directory(fs::status(path, error))) {
         port.showMessage(path + " is a file name", MsgCode::OkInformation, kAppTitle);
