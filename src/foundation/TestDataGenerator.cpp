@@ -122,7 +122,7 @@ constexpr long kLastReminderDay = 46387; // 31 December 2026
 
 std::string twoDigits(long n)
 {
-    char text[8];
+    char text[24]; // room for any long: GCC checks the -O2 format width against it
     std::snprintf(text, sizeof text, "%02ld", n);
     return text;
 }
