@@ -1,0 +1,41 @@
+#include "mainwindow/ui/MainCommands.h"
+
+namespace norvo::MainCommands {
+
+namespace {
+
+const QStringList& windowTools()
+{
+    static const QStringList tools = {
+        "btnExit",     // closes the window, which runs the shutdown
+        "shwLargeBar", // the toolbars
+        "shwSmallBar", "shwExtrasBar", "shwPowerBar",
+    };
+    return tools;
+}
+
+} // namespace
+
+const QStringList& all()
+{
+    static const QStringList tools = [] {
+        QStringList list = windowTools();
+        // Commands carried out by the program through commandTriggered; add each one here
+        // when its handler is connected.
+        list << QStringList{};
+        return list;
+    }();
+    return tools;
+}
+
+bool exists(const QString& tool)
+{
+    return all().contains(tool, Qt::CaseInsensitive);
+}
+
+bool handledByWindow(const QString& tool)
+{
+    return windowTools().contains(tool, Qt::CaseInsensitive);
+}
+
+} // namespace norvo::MainCommands

@@ -1,0 +1,555 @@
+#include "mainwindow/ui/frm1.h"
+
+#include "foundation/WindowPosition.h"
+#include "foundation/ui/WindowPlacement.h"
+#include "mainwindow/ui/FileSelector.h"
+#include "mainwindow/ui/MainCommands.h"
+#include "mainwindow/ui/NoteView.h"
+#include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/TreeListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace norvo {
+
+namespace {
+
+// Limits of the panes, in twips.
+constexpr long long kMaxListBarTw = 2500;
+constexpr long long kMinNotePaneTw = 200;
+constexpr long long kMinWindowHeightTw = 2000;
+constexpr int kMinPanePx = 8;
+
+// Which toolbar each View menu toggle shows and hides.
+const QList<QPair<QString, QString>>& toggles()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("shwLargeBar"), QStringLiteral("lrgTBar")},
+        {QStringLiteral("shwSmallBar"), QStringLiteral("smlTBar")},
+        {QStringLiteral("shwExtrasBar"), QStringLiteral("xtraToolBar")},
+        {QStringLiteral("shwPowerBar"), QStringLiteral("barPower")},
+    };
+    return list;
+}
+
+QString toggleOf(const QString& band)
+{
+    for (const auto& [tool, bar] : toggles())
+        if (bar == band)
+            return tool;
+    return {};
+}
+
+// Outside a desktop session Qt may know no icon theme, nor where themes live, and the
+// toolbars would fall back to drawn badges; the freedesktop locations and the desktop's default
+// theme are used then when they are installed.
+void ensureIconTheme()
+{
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor"))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(':', Qt::SkipEmptyParts))
+        if (!paths.contains(dir + QStringLiteral("/icons")))
+            paths << dir + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString& base : paths)
+        if (QDir(base + QStringLiteral("/Adwaita")).exists()) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            return;
+        }
+}
+
+bool anyScreenShows(const QRect& rect)
+{
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&rect](const QScreen* screen) {
+        return screen->availableGeometry().intersects(rect);
+    });
+}
+
+} // namespace
+
+frm1::frm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frm1"));
+    setWindowTitle(appTitle());
+    ensureIconTheme();
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor")));
+
+    m_tools = new ToolSet(this);
+    m_bands = buildBands(this, *m_tools);
+    connect(m_tools, &ToolSet::triggered, this, &frm1::onTool);
+    for (const auto& [tool, bar] : toggles())
+        m_tools->setChecked(tool, isToolBarShown(bar));
+
+    // Panes.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralPane"));
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(2, 2, 2, 2);
+
+    m_split = new QSplitter(Qt::Horizontal, central);
+    m_split->setObjectName(QStringLiteral("splMain"));
+    m_split->setChildrenCollapsible(false);
+    centralLayout->addWidget(m_split);
+
+    m_listBarPane = new QFrame(m_split);
+    m_listBarPane->setObjectName(QStringLiteral("lstBar"));
+    m_listBarPane->setMinimumWidth(kMinPanePx);
+    m_listBarPane->hide();
+
+    m_treeColumn = new QWidget(m_split);
+    m_treeColumn->setObjectName(QStringLiteral("treeColumn"));
+    m_treeColumn->setMinimumWidth(kMinPanePx);
+    auto* columnLayout = new QVBoxLayout(m_treeColumn);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(3);
+    m_fileSelector = new FileSelector(m_treeColumn);
+    columnLayout->addWidget(m_fileSelector);
+    m_treePane = new QWidget(m_treeColumn);
+    m_treePane->setObjectName(QStringLiteral("picBx_2"));
+    auto* treeLayout = new QVBoxLayout(m_treePane);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_noteModel = new TreeListModel(this);
+    m_styleModel = new TreeListModel(this);
+    m_fileModel = new TreeListModel(this);
+    m_noteTree = new TreeListView(m_treePane);
+    m_noteTree->setObjectName(QStringLiteral("TList"));
+    m_noteTree->setTreeListModel(m_noteModel);
+    m_styleTree = new TreeListView(m_treePane);
+    m_styleTree->setObjectName(QStringLiteral("tlmStyles"));
+    m_styleTree->setTreeListModel(m_styleModel);
+    m_styleTree->hide();
+    treeLayout->addWidget(m_noteTree);
+    treeLayout->addWidget(m_styleTree);
+    columnLayout->addWidget(m_treePane, 1);
+    m_fileSelector->setModel(m_fileModel);
+
+    m_notePane = new QWidget(m_split);
+    m_notePane->setObjectName(QStringLiteral("picBx_4"));
+    m_notePane->setMinimumWidth(pixelsFromTwips(kMinNotePaneTw));
+    auto* noteLayout = new QVBoxLayout(m_notePane);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    setNoteView(std::make_unique<NotePreview>());
+
+    m_split->addWidget(m_listBarPane);
+    m_split->addWidget(m_treeColumn);
+    m_split->addWidget(m_notePane);
+    m_split->handle(1)->setObjectName(QStringLiteral("picBx_0"));
+    m_split->handle(2)->setObjectName(QStringLiteral("picBx_3"));
+    m_split->installEventFilter(this);
+    // The note pane takes what the window gains or loses; the tree keeps its width.
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 0);
+    m_split->setStretchFactor(2, 1);
+    setCentralWidget(central);
+
+    m_statBar = new NrvStatBar(this);
+    setStatusBar(m_statBar);
+    connect(m_statBar, &NrvStatBar::panelClicked, this, &frm1::statusPanelClicked);
+
+    connect(m_noteTree, &TreeListView::itemActivated, this, [this](int item) {
+        if (m_view == kNotesView)
+            emit treeItemActivated(item);
+    });
+    connect(m_styleTree, &TreeListView::itemActivated, this, [this](int item) {
+        if (m_view == kStylesView)
+            emit treeItemActivated(item);
+    });
+    connect(m_fileSelector, &FileSelector::fileChosen, this, &frm1::fileChosen);
+
+    setMinimumHeight(pixelsFromTwips(kMinWindowHeightTw));
+    QSize size(900, 650);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
+
+    showView(kNotesView);
+    // Until a data set is open the window is empty.
+    m_loaded = true;
+    setDataLoaded(false, false);
+}
+
+frm1::~frm1()
+{
+    // The models stop observing the core lists before anything else goes.
+    m_noteModel->setList(nullptr);
+    m_styleModel->setList(nullptr);
+    m_fileModel->setList(nullptr);
+}
+
+// ---- Loaded and empty state --------------------------------------------------------------
+
+void frm1::setDataLoaded(bool loaded, bool writable)
+{
+    writable = writable && loaded;
+    m_loaded = loaded;
+
+    for (const QString& tool : MainBands::toolsOf(QStringLiteral("mFile")))
+        m_tools->setEnabled(tool, writable);
+    m_tools->setEnabled(QStringLiteral("mnuDataSet"), true);
+    m_tools->setVisible(QStringLiteral("mnuDataSet"), true);
+    m_tools->setEnabled(QStringLiteral("btnExit"), true);
+
+    for (const QString& band : {QStringLiteral("lrgTBar"), QStringLiteral("smlTBar")})
+        for (const QString& tool : MainBands::toolsOf(band))
+            m_tools->setEnabled(tool, writable);
+    setSearchButtons(m_searchAvailable);
+    if (loaded) {
+        m_tools->setEnabled(QStringLiteral("btnBack"), false);
+        m_tools->setEnabled(QStringLiteral("btnFwd"), false);
+    }
+    m_tools->setEnabled(QStringLiteral("btnExit"), true);
+
+    for (const char* menu : {"mnuNotes", "mnuTools", "mnuHelp", "mnuZIZ", "mnuOptions", "mnuView"})
+        m_tools->setEnabled(QLatin1String(menu), loaded);
+    m_tools->setEnabled(QStringLiteral("btnSpellCheck"), loaded && m_allowSpeller);
+
+    m_fileSelector->setVisible(loaded);
+    if (!loaded)
+        m_fileSelector->hidePopup();
+    m_statBar->setVisible(loaded);
+
+    if (!loaded) {
+        if (m_view == kStylesView)
+            showView(kNotesView);
+        m_noteView->clearNote();
+        showCaption(appTitle());
+    }
+
+    m_treePane->setEnabled(loaded);
+    m_notePane->setEnabled(loaded);
+    setSaveButtons(false);
+}
+
+void frm1::setAllowSpeller(bool allow)
+{
+    m_allowSpeller = allow;
+    if (!allow)
+        m_tools->setEnabled(QStringLiteral("btnSpellCheck"), false);
+}
+
+void frm1::setSearchButtons(bool available)
+{
+    m_searchAvailable = available;
+    for (const char* tool : {"btnFound", "btnPriorFnd", "btnNextFnd"})
+        m_tools->setEnabled(QLatin1String(tool), available);
+}
+
+void frm1::setSaveButtons(bool enabled)
+{
+    m_tools->setEnabled(QStringLiteral("btnSave"), enabled);
+    m_tools->setEnabled(QStringLiteral("btnCancel"), enabled);
+}
+
+void frm1::showCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+// ---- Trees -------------------------------------------------------------------------------
+
+void frm1::setNoteTree(TreeList* list)
+{
+    m_noteModel->setList(list);
+}
+
+void frm1::setStyleTree(TreeList* list)
+{
+    m_styleModel->setList(list);
+}
+
+void frm1::setFileList(TreeList* list)
+{
+    m_fileModel->setList(list);
+}
+
+void frm1::setPictureProvider(TreeListModel::PictureProvider provider)
+{
+    m_noteModel->setPictureProvider(provider);
+    m_styleModel->setPictureProvider(provider);
+    m_fileModel->setPictureProvider(std::move(provider));
+}
+
+void frm1::showView(int view)
+{
+    m_view = view == kStylesView ? kStylesView : kNotesView;
+    const bool notes = m_view == kNotesView;
+    m_noteTree->setVisible(notes);
+    m_styleTree->setVisible(!notes);
+    m_tools->setVisible(QStringLiteral("mnuNotes"), notes);
+    m_tools->setVisible(QStringLiteral("mnuStyles"), !notes);
+}
+
+void frm1::selectTreeItem(long index)
+{
+    TreeListView* tree = m_view == kStylesView ? m_styleTree : m_noteTree;
+    tree->selectItem(static_cast<int>(index));
+}
+
+void frm1::setCurrentFileName(const QString& name)
+{
+    m_fileSelector->setCaption(name);
+}
+
+void frm1::setCurrentFileIcon(const QIcon& icon)
+{
+    m_fileSelector->setFileIcon(icon);
+}
+
+// ---- Note pane ---------------------------------------------------------------------------
+
+void frm1::setNoteView(std::unique_ptr<NoteView> view)
+{
+    if (!view)
+        return;
+    m_noteView = std::move(view);
+    QWidget* widget = m_noteView->widget();
+    m_notePane->layout()->addWidget(widget);
+    widget->show();
+}
+
+// ---- Tools and bars ----------------------------------------------------------------------
+
+void frm1::setToolEnabled(const QString& tool, bool enabled)
+{
+    m_tools->setEnabled(tool, enabled);
+}
+
+bool frm1::isToolEnabled(const QString& tool) const
+{
+    return m_tools->isActive(tool);
+}
+
+void frm1::setToolBarShown(const QString& band, bool shown)
+{
+    QToolBar* bar = m_bands.toolBars.value(band);
+    if (!bar)
+        return;
+    bar->setVisible(shown);
+    m_tools->setChecked(toggleOf(band), shown);
+}
+
+bool frm1::isToolBarShown(const QString& band) const
+{
+    const QToolBar* bar = m_bands.toolBars.value(band);
+    return bar && !bar->isHidden();
+}
+
+void frm1::toggleToolBar(const QString& toggleTool)
+{
+    for (const auto& [tool, band] : toggles())
+        if (tool.compare(toggleTool, Qt::CaseInsensitive) == 0) {
+            const bool shown = !isToolBarShown(band);
+            setToolBarShown(band, shown);
+            emit toolBarShownChanged(band, shown);
+            return;
+        }
+}
+
+void frm1::onTool(const QString& tool)
+{
+    if (tool.compare(QLatin1String("btnExit"), Qt::CaseInsensitive) == 0)
+        close();
+    else if (tool.startsWith(QLatin1String("shw"), Qt::CaseInsensitive))
+        toggleToolBar(tool);
+    emit commandTriggered(tool);
+}
+
+QMenu* frm1::createPopupMenu()
+{
+    // The bars' own context menu offers the View menu's toggles, so hiding a bar that way
+    // keeps the check marks and the stored options in step.
+    auto* menu = new QMenu(this);
+    for (const auto& [tool, band] : toggles()) {
+        const QList<QAction*> actions = m_tools->actions(tool);
+        if (!actions.isEmpty())
+            menu->addAction(actions.first());
+    }
+    return menu;
+}
+
+// ---- Status strip ------------------------------------------------------------------------
+
+void frm1::setPanelText(int panel, const QString& text)
+{
+    m_statBar->setPanelText(panel, text);
+}
+
+void frm1::setDataSetPanel(const QString& dataSetName)
+{
+    m_statBar->setPanelText(NrvStatBar::DataSetPanel, QStringLiteral("DS: ") + dataSetName);
+}
+
+// ---- Panes and splitters -----------------------------------------------------------------
+
+long long frm1::twipsFromPixels(int pixels) const
+{
+    return WindowPosition::pixelsToTwips(pixels, logicalDpiX());
+}
+
+int frm1::pixelsFromTwips(long long twips) const
+{
+    return static_cast<int>(WindowPosition::twipsToPixels(twips, logicalDpiX()));
+}
+
+void frm1::setListBarShown(bool shown)
+{
+    if (shown == m_listBarShown)
+        return;
+    const long long listBar = listBarWidthTwips();
+    const long long tree = treeWidthTwips();
+    m_listBarShown = shown;
+    m_listBarPane->setVisible(shown);
+    m_tools->setChecked(QStringLiteral("shwShortcuts"), shown);
+    m_pendingListBarTw = listBar;
+    m_pendingTreeTw = tree;
+    m_widthsPending = true;
+    applySplitterWidths();
+}
+
+bool frm1::isListBarShown() const
+{
+    return m_listBarShown;
+}
+
+long long frm1::listBarWidthTwips() const
+{
+    if (m_widthsPending || !m_listBarShown)
+        return m_pendingListBarTw;
+    return twipsFromPixels(m_split->sizes().value(0));
+}
+
+void frm1::setListBarWidthTwips(long long twips)
+{
+    const long long tree = treeWidthTwips();
+    m_pendingListBarTw = twips;
+    m_pendingTreeTw = tree;
+    m_widthsPending = true;
+    applySplitterWidths();
+}
+
+long long frm1::treeWidthTwips() const
+{
+    if (m_widthsPending)
+        return m_pendingTreeTw;
+    return twipsFromPixels(m_split->sizes().value(1));
+}
+
+void frm1::setTreeWidthTwips(long long twips)
+{
+    const long long listBar = listBarWidthTwips();
+    m_pendingListBarTw = listBar;
+    m_pendingTreeTw = twips;
+    m_widthsPending = true;
+    applySplitterWidths();
+}
+
+void frm1::applySplitterWidths()
+{
+    const int handles = m_split->handleWidth() * (m_listBarShown ? 2 : 1);
+    const int inner = m_split->width() - handles;
+    // Before the first layout the splitter has no width yet: keep the request until it has.
+    if (!m_widthsPending || inner <= 0 || !m_split->isVisible())
+        return;
+    const int minNote = pixelsFromTwips(kMinNotePaneTw);
+    int listBar = 0;
+    if (m_listBarShown)
+        listBar = std::clamp(pixelsFromTwips(m_pendingListBarTw), kMinPanePx,
+                             std::max(kMinPanePx, pixelsFromTwips(kMaxListBarTw)));
+    const int tree = std::clamp(pixelsFromTwips(m_pendingTreeTw), kMinPanePx,
+                                std::max(kMinPanePx, inner - listBar - minNote));
+    const int note = std::max(minNote, inner - listBar - tree);
+    m_split->setSizes({listBar, tree, note});
+    m_widthsPending = false;
+}
+
+bool frm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_split && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        applySplitterWidths();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Placement ---------------------------------------------------------------------------
+
+frm1::Placement frm1::placementTwips() const
+{
+    // pos() is the frame's corner and size() the inside: what move() and resize() take back.
+    QPoint topLeft = pos();
+    QSize size = this->size();
+    if ((isMaximized() || isMinimized()) && normalGeometry().isValid()) {
+        const QRect normal = normalGeometry();
+        topLeft = normal.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+        size = normal.size();
+    }
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    Placement place;
+    place.left = WindowPosition::pixelsToTwips(topLeft.x(), dpiX);
+    place.top = WindowPosition::pixelsToTwips(topLeft.y(), dpiY);
+    place.width = WindowPosition::pixelsToTwips(size.width(), dpiX);
+    place.height = WindowPosition::pixelsToTwips(size.height(), dpiY);
+    place.maximised = isMaximized();
+    place.minimised = isMinimized();
+    return place;
+}
+
+void frm1::applyPlacementTwips(long long left, long long top, long long width, long long height,
+                               bool maximised)
+{
+    if (width <= 0)
+        return;
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const QSize size(static_cast<int>(WindowPosition::twipsToPixels(width, dpiX)),
+                     static_cast<int>(WindowPosition::twipsToPixels(height, dpiY)));
+    if (size.height() > 0)
+        resize(size);
+    else
+        resize(size.width(), this->size().height());
+    const QPoint topLeft(static_cast<int>(WindowPosition::twipsToPixels(left, dpiX)),
+                         static_cast<int>(WindowPosition::twipsToPixels(top, dpiY)));
+    if (maximised || !anyScreenShows(QRect(topLeft, this->size())))
+        CentreWindow(this);
+    else
+        move(topLeft);
+    if (maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+// ---- Shutdown ----------------------------------------------------------------------------
+
+void frm1::setCloseHandler(std::function<bool()> handler)
+{
+    m_closeHandler = std::move(handler);
+}
+
+void frm1::closeEvent(QCloseEvent* event)
+{
+    if (m_closeHandler && !m_closeHandler()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace norvo

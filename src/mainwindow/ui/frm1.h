@@ -1,0 +1,185 @@
+#pragma once
+// The main window. It is a view with command wiring and nothing more: the data set, the trees
+// and every decision about them live in core objects that the program drives; the window shows
+// the trees it is given (through TreeListModels over the core lists), shows what it is told,
+// and reports what the user does as signals.
+//
+// Layout, left to right under the menu bar and the toolbars: the list bar pane (lstBar, hidden
+// until the list bar exists), the tree column (the file selector strip picBx_5 over the tree
+// pane picBx_2 with the notes tree TList and the styles tree tlmStyles), and the note pane
+// picBx_4; the splitter bars between them are picBx_0 and picBx_3; the status strip picBx_1
+// runs along the bottom. Widths are exchanged in twips, as they are stored.
+
+#include "mainwindow/ui/MainBands.h"
+#include "mainwindow/ui/TreeListModel.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QSplitter;
+
+namespace norvo {
+
+class FileSelector;
+class NoteView;
+class NrvStatBar;
+class ToolSet;
+class TreeList;
+class TreeListView;
+
+class frm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kNotesView = 1;
+    static constexpr int kStylesView = 4;
+    static QString appTitle() { return QStringLiteral("Norvo!"); }
+
+    explicit frm1(QWidget* parent = nullptr);
+    ~frm1() override;
+
+    // ---- Loaded and empty state ------------------------------------------------------------
+    // The visible part of switching between a loaded data set (writable or read-only) and no
+    // data set: which commands are offered, whether the file selector and the status strip
+    // show, whether the tree and the note pane take input.
+    void setDataLoaded(bool loaded, bool writable);
+    bool dataLoaded() const { return m_loaded; }
+    // Whether the spelling checker may be offered at all.
+    void setAllowSpeller(bool allow);
+    // Search results exist: Find Results, Prior and Next Note Found are offered.
+    void setSearchButtons(bool available);
+    // The save and cancel commands.
+    void setSaveButtons(bool enabled);
+    void showCaption(const QString& caption);
+
+    // ---- Trees -----------------------------------------------------------------------------
+    // The lists are the core's and must outlive the window or be replaced (nullptr) first.
+    void setNoteTree(TreeList* list);
+    void setStyleTree(TreeList* list);
+    void setFileList(TreeList* list);
+    // One provider for the pictures of all three trees.
+    void setPictureProvider(TreeListModel::PictureProvider provider);
+    TreeListModel* noteTreeModel() const { return m_noteModel; }
+    TreeListModel* styleTreeModel() const { return m_styleModel; }
+    TreeListModel* fileListModel() const { return m_fileModel; }
+    TreeListView* noteTreeView() const { return m_noteTree; }
+    TreeListView* styleTreeView() const { return m_styleTree; }
+
+    // 1 shows the notes tree and the Notes menu, 4 the styles tree and the Styles menu.
+    void showView(int view);
+    int view() const { return m_view; }
+    // Makes the item of the shown tree current without reporting it back (-1: none).
+    void selectTreeItem(long index);
+
+    FileSelector* fileSelector() const { return m_fileSelector; }
+    void setCurrentFileName(const QString& name);
+    // A null icon shows the picture of a file without an icon.
+    void setCurrentFileIcon(const QIcon& icon);
+
+    // ---- Note pane -------------------------------------------------------------------------
+    // Replaces what the note pane shows (the read-only preview until the editor exists).
+    void setNoteView(std::unique_ptr<NoteView> view);
+    NoteView* noteView() const { return m_noteView.get(); }
+
+    // ---- Tools and bars --------------------------------------------------------------------
+    ToolSet& tools() const { return *m_tools; }
+    void setToolEnabled(const QString& tool, bool enabled);
+    bool isToolEnabled(const QString& tool) const;
+    // Bands "lrgTBar", "smlTBar", "xtraToolBar", "barPower"; the View menu's check marks
+    // follow. Called by the program (from the stored options), so nothing is reported back.
+    void setToolBarShown(const QString& band, bool shown);
+    bool isToolBarShown(const QString& band) const;
+    const MainBands& bands() const { return m_bands; }
+
+    // ---- Status strip ----------------------------------------------------------------------
+    NrvStatBar* statBar() const { return m_statBar; }
+    void setPanelText(int panel, const QString& text);
+    // Panel 4: "DS: " and the data set's name.
+    void setDataSetPanel(const QString& dataSetName);
+
+    // ---- Panes and splitters (twips) -------------------------------------------------------
+    QWidget* listBarPane() const { return m_listBarPane; }
+    void setListBarShown(bool shown);
+    bool isListBarShown() const;
+    long long listBarWidthTwips() const;
+    void setListBarWidthTwips(long long twips);
+    long long treeWidthTwips() const;
+    void setTreeWidthTwips(long long twips);
+
+    // ---- Placement (twips) -----------------------------------------------------------------
+    struct Placement
+    {
+        long long left = 0;
+        long long top = 0;
+        long long width = 0;
+        long long height = 0;
+        bool maximised = false;
+        bool minimised = false; // nothing should be stored then
+    };
+    // The normal (not maximised) place: frame corner and inner size.
+    Placement placementTwips() const;
+    // A width of 0 or less keeps the window's own size and place; `maximised` maximises it
+    // over a normal place of the given size. A place that no screen shows centres the window.
+    void applyPlacementTwips(long long left, long long top, long long width, long long height,
+                             bool maximised);
+
+    // ---- Shutdown --------------------------------------------------------------------------
+    // Asked when the window is about to close (the user, Alt+F4, Exit); false keeps it open.
+    // Without a handler the window closes.
+    void setCloseHandler(std::function<bool()> handler);
+
+    long long twipsFromPixels(int pixels) const;
+    int pixelsFromTwips(long long twips) const;
+
+signals:
+    // The user made another item of the shown tree current.
+    void treeItemActivated(long index);
+    // The user chose a file in the file list; `key` is its item data string.
+    void fileChosen(const QString& key);
+    // The user chose an enabled menu item or toolbar button.
+    void commandTriggered(const QString& tool);
+    // The user showed or hid a toolbar (to be kept in the options).
+    void toolBarShownChanged(const QString& band, bool shown);
+    void statusPanelClicked(int panel);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onTool(const QString& tool);
+    void applySplitterWidths();
+    void toggleToolBar(const QString& toggleTool);
+
+    ToolSet* m_tools = nullptr;
+    MainBands m_bands;
+    NrvStatBar* m_statBar = nullptr;
+    QSplitter* m_split = nullptr;
+    QWidget* m_listBarPane = nullptr;
+    QWidget* m_treeColumn = nullptr;
+    QWidget* m_treePane = nullptr;
+    QWidget* m_notePane = nullptr;
+    FileSelector* m_fileSelector = nullptr;
+    TreeListView* m_noteTree = nullptr;
+    TreeListView* m_styleTree = nullptr;
+    TreeListModel* m_noteModel = nullptr;
+    TreeListModel* m_styleModel = nullptr;
+    TreeListModel* m_fileModel = nullptr;
+    std::unique_ptr<NoteView> m_noteView;
+    std::function<bool()> m_closeHandler;
+
+    bool m_loaded = false;
+    bool m_allowSpeller = false;
+    bool m_searchAvailable = false;
+    int m_view = kNotesView;
+    bool m_listBarShown = false;
+    // Widths asked for before the splitter had a size; applied at its first real layout.
+    long long m_pendingListBarTw = 1450;
+    long long m_pendingTreeTw = 2800;
+    bool m_widthsPending = true;
+};
+
+} // namespace norvo
