@@ -1,5 +1,6 @@
 #include "foundation/ui/QtUserPort.h"
 
+#include "foundation/ModalCount.h"
 #include "foundation/ui/FolderBrowser.h"
 #include "foundation/ui/MessageBox.h"
 #include "foundation/ui/frmGenMsg.h"
@@ -34,17 +35,21 @@ QWidget* QtUserPort::owner() const
 
 int QtUserPort::showMessage(const std::string& text, int code, const std::string& title)
 {
+    // Background events wait while a question is up.
+    ModalCount::Scope modal;
     return ShowMessage(q(text), code, q(title));
 }
 
 std::string QtUserPort::askName(const std::string& caption, const std::string& defaultText)
 {
+    ModalCount::Scope modal;
     return s(frmModNm::getName(owner(), q(caption), q(defaultText)));
 }
 
 bool QtUserPort::resolvePassword(const std::string& caption, std::string& password,
                                  const std::string& label, int helpTopic, int minLength)
 {
+    ModalCount::Scope modal;
     frmGetPwd2 dialog;
     QString entry = q(password);
     const int result = dialog.Resolve(owner(), q(caption), entry, q(label), helpTopic, minLength);
@@ -57,6 +62,7 @@ bool QtUserPort::resolvePassword(const std::string& caption, std::string& passwo
 bool QtUserPort::verifyPassword(const std::string& caption, const std::string& label, int helpTopic,
                                 int minLength, const PasswordMatcher& matches)
 {
+    ModalCount::Scope modal;
     frmGetPwd2 dialog;
     return dialog.Verify(owner(), q(caption), matches, q(label), helpTopic, minLength) ==
            frmGetPwd2::kSuccess;
@@ -65,18 +71,21 @@ bool QtUserPort::verifyPassword(const std::string& caption, const std::string& l
 int QtUserPort::showGeneralMessage(const std::string& description, const std::string& caption,
                                    int resIcon, bool showDontShowBox)
 {
+    ModalCount::Scope modal;
     frmGenMsg dialog;
     return dialog.ShowMsg(owner(), q(description), q(caption), resIcon, showDontShowBox);
 }
 
 std::string QtUserPort::browseForFolder(const std::string& title)
 {
+    ModalCount::Scope modal;
     return s(BrowseForFolder(owner(), q(title)));
 }
 
 std::string QtUserPort::pickFile(FilePickMode mode, const std::string& title,
                                  const std::string& startDir, const std::string& filter)
 {
+    ModalCount::Scope modal;
     const QString dialogFilter = toDialogFilter(q(filter));
     const QString chosen =
         mode == FilePickMode::Save

@@ -22,7 +22,8 @@ const QStringList& all()
         QStringList list = windowTools();
         // Commands carried out by the program through commandTriggered; add each one here
         // when its handler is connected.
-        list << QStringList{};
+        list << QStringList{"btnAbout",    "btnHelpTips", "btnHelpF1", "btnHelpSrch",
+                            "btnHelpKeys", "btnHelpHelp", "btnBackup", "mnuSwStyles"};
         return list;
     }();
     return tools;

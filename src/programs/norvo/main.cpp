@@ -1,23 +1,69 @@
 // Norvo: the information manager.
 #include "foundation/AppPaths.h"
-#include "foundation/UserPort.h"
-#include "foundation/ui/MessageBox.h"
+#include "foundation/DataSet.h"
+#include "foundation/PrivateIni.h"
+#include "foundation/SystemParmsFile.h"
 #include "foundation/ui/ProgramInfo.h"
+#include "foundation/ui/QtUserPort.h"
+#include "mainwindow/CommandLine.h"
+#include "mainwindow/FirstStart.h"
+#include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/SingleInstance.h"
+#include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmStart.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Files to open."));
     norvo::setUpProgram(parser, {QStringLiteral("norvo"), QStringLiteral("Norvo!"),
                                  QStringLiteral("Norvo! - a free-form information manager.")});
 
-    // The main window comes with the start-up work; until then Norvo says where it would work.
-    const QString appDir = QString::fromStdString(norvo::DefaultAppDir());
-    norvo::ShowMessage(QStringLiteral("Norvo! %1\r\nProgram directory: %2")
-                           .arg(QCoreApplication::applicationVersion(), appDir),
-                       norvo::MsgCode::OkInformation, QStringLiteral("Norvo!"));
-    return 0;
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    const norvo::CommandLine commandLine = norvo::CommandLine::fromArguments(arguments);
+
+    // A second copy hands its command line to the running one and ends without a window.
+    norvo::SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        instance.handOver(QString::fromStdString(commandLine.text()));
+        return 0;
+    }
+
+    const std::string appDir = norvo::DefaultAppDir();
+    norvo::QtUserPort port;
+    (void)norvo::EnsureProgramDirectory(
+        appDir, norvo::ShippedDataDir(norvo::CurrentExecutablePath()), port);
+
+    norvo::PrivateIni settings;
+    settings.FileName(norvo::SettingsFilePath(appDir));
+    norvo::SystemParmsFile system(appDir);
+    if (!system.ReadSystemParms(port))
+        return 1;
+
+    norvo::frmStart splash;
+    splash.showSplash();
+
+    norvo::MainController::Options options;
+    options.appDir = appDir;
+    options.commandLine = commandLine;
+    options.dataSetSettings = norvo::DataSetSettings::fromIni(settings);
+    norvo::MainController controller(settings, system, options);
+    QObject::connect(&instance, &norvo::SingleInstance::raiseRequested, &controller,
+                     &norvo::MainController::raiseWindow);
+    QObject::connect(&instance, &norvo::SingleInstance::handOffReceived, &controller,
+                     &norvo::MainController::handOffReceived);
+    QObject::connect(&controller, &norvo::MainController::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    controller.Form_Load(&splash);
+
+    // For measuring start-up: end as soon as the data set is shown.
+    if (qEnvironmentVariableIsSet("NORVO_QUIT_WHEN_LOADED"))
+        QTimer::singleShot(0, &controller.window(), &QWidget::close);
+    return app.exec();
 }

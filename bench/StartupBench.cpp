@@ -1,0 +1,67 @@
+// Opening the current data set the way Norvo does at start-up (records, file list, styles tree,
+// the shown file's tree and its bookmark) on a generated data set of 100,000 notes in three
+// files. Start-up to a shown data set must stay within a second; this is the data side of it.
+
+#include "foundation/ScriptedUserPort.h"
+#include "foundation/SystemParmsFile.h"
+#include "foundation/TestDataGenerator.h"
+#include "mainwindow/DataSetSession.h"
+#include "mainwindow/SessionView.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace norvo;
+
+namespace {
+
+struct GeneratedInstallation
+{
+    GeneratedInstallation()
+    {
+        char pattern[] = "/tmp/norvo-startup-bench-XXXXXX";
+        appDir = ::mkdtemp(pattern);
+        TestDataOptions options;
+        options.notes = 100000;
+        options.files = 3;
+        options.seed = 7;
+        const std::string folder = appDir + "/Generated";
+        ok = TestDataGenerator(options).generate(folder).ok &&
+             TestDataGenerator::registerDataSet(appDir, folder, "Generated").ok;
+    }
+    ~GeneratedInstallation() { std::filesystem::remove_all(appDir); }
+
+    std::string appDir;
+    bool ok = false;
+};
+
+void BM_OpenGeneratedDataSet(benchmark::State& state)
+{
+    static GeneratedInstallation installation;
+    if (!installation.ok) {
+        state.SkipWithError("generating the data set failed");
+        return;
+    }
+    ScriptedUserPort port;
+    SessionView view;
+    for (auto _ : state) {
+        SystemParmsFile system(installation.appDir);
+        if (!system.ReadSystemParms(port)) {
+            state.SkipWithError("system parameter file unreadable");
+            return;
+        }
+        DataSetSession session(port, system, view);
+        if (!session.SwitchDataSet()) {
+            state.SkipWithError("data set did not open");
+            return;
+        }
+        benchmark::DoNotOptimize(session.noteTree().count());
+        session.CloseForShutdown();
+    }
+}
+BENCHMARK(BM_OpenGeneratedDataSet)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

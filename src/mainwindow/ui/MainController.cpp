@@ -1,0 +1,470 @@
+#include "mainwindow/ui/MainController.h"
+
+#include "foundation/DayNumber.h"
+#include "foundation/ModalCount.h"
+#include "foundation/PrivateIni.h"
+#include "foundation/StoredText.h"
+#include "foundation/SystemParmsFile.h"
+#include "foundation/ui/HelpViewer.h"
+#include "mainwindow/StandardStyles.h"
+#include "mainwindow/ui/BackupReminderPrompt.h"
+#include "mainwindow/ui/FontCheck.h"
+#include "mainwindow/ui/MainCommands.h"
+#include "mainwindow/ui/NoteView.h"
+#include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/TreeListView.h"
+#include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmStart.h"
+#include "mainwindow/ui/frmTips.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLocale>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+
+namespace norvo {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The spelling checker can be offered when the desktop has a dictionary for Hunspell.
+bool dictionaryInstalled()
+{
+    for (const char* folder : {"/usr/share/hunspell", "/usr/share/myspell/dicts"}) {
+        if (!QDir(QLatin1String(folder))
+                 .entryList({QStringLiteral("*.dic")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+NoteDisplay displayOf(const NoteRecord& note)
+{
+    NoteDisplay display;
+    display.title = q(UnescapeDelims(note.title));
+    if (note.isSealed()) {
+        display.sections.append({NoteDisplay::SectionKind::FreeForm, QString(),
+                                 QStringLiteral(" ** NOTE IS ENCRYPTED **")});
+        return display;
+    }
+    for (const NoteSection& section : note.sections()) {
+        NoteDisplay::Section shown;
+        shown.kind = static_cast<NoteDisplay::SectionKind>(
+            section.kind >= 0 && section.kind <= 3 ? section.kind : 1);
+        shown.label = q(section.label);
+        shown.text = q(section.text);
+        display.sections.append(shown);
+    }
+    return display;
+}
+
+} // namespace
+
+MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
+                               QObject* parent)
+    : QObject(parent), m_settings(settings), m_system(system), m_options(std::move(options)),
+      m_window(std::make_unique<frm1>())
+{
+    m_dialogPort = QtUserPort(m_window.get());
+    m_port = m_options.port ? m_options.port : &m_dialogPort;
+    m_session =
+        std::make_unique<DataSetSession>(*m_port, m_system, *this, m_options.dataSetSettings);
+    m_session->setStyleInstaller([this](DataSetSession& session) {
+        (void)InstallStandardStyles(session.dataSet(), *m_port, session.styleTree(),
+                                    m_options.appDir, NowStamp());
+    });
+    m_session->setShortDate([](const std::string& day) {
+        const QDate date = QDate::fromString(q(day), QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat).toStdString() : day;
+    });
+
+    frm1& w = *m_window;
+    w.setNoteTree(&m_session->noteTree());
+    w.setStyleTree(&m_session->styleTree());
+    w.setFileList(&m_session->fileList());
+    connect(&w, &frm1::treeItemActivated, this, &MainController::ShowItem);
+    connect(&w, &frm1::fileChosen, this, &MainController::onFileChosen);
+    connect(&w, &frm1::commandTriggered, this, &MainController::onCommand);
+    w.setCloseHandler([this] {
+        if (!Form_QueryUnload())
+            return false;
+        Form_Unload();
+        return true;
+    });
+}
+
+MainController::~MainController()
+{
+    // The window's models point into the session's lists: let go of them first.
+    m_window->setNoteTree(nullptr);
+    m_window->setStyleTree(nullptr);
+    m_window->setFileList(nullptr);
+}
+
+void MainController::Form_Load(QWidget* splash)
+{
+    frm1& w = *m_window;
+    w.showCaption(frm1::appTitle());
+
+    m_fonts = UserFonts::read(m_settings);
+    const auto inform = [this](const QString& text) {
+        m_port->showMessage(text.toStdString(), MsgCode::OkInformation, "Norvo!");
+    };
+    m_fonts.labelFont = CheckNoteFont(q(m_fonts.labelFont), inform).toStdString();
+    m_fonts.textFont = CheckNoteFont(q(m_fonts.textFont), inform).toStdString();
+
+    m_session->setOptions(OptionList(m_system.parms().options, m_options.appDir));
+    applyToolBarOptions();
+    m_encryptionPromptStyle = ReadEncryptionPromptStyle(m_settings);
+    m_system.parms().systemKey = NormalisedSystemKey(m_system.parms().systemKey);
+    w.setAllowSpeller(dictionaryInstalled());
+    HelpViewer::instance().setHelpFolder(HelpViewer::defaultHelpFolder());
+
+    const MainPlacement placement = MainPlacement::from(m_system.parms());
+    if (placement.stored())
+        w.applyPlacementTwips(placement.left, placement.maximised ? 0 : placement.top,
+                              placement.width, placement.height, placement.maximised);
+    if (m_system.parms().reserved10 > 0)
+        w.setTreeWidthTwips(m_system.parms().reserved10);
+    if (m_system.parms().reserved9 > 0)
+        w.setListBarWidthTwips(m_system.parms().reserved9);
+
+    m_startMinimised = m_options.commandLine.startMinimised();
+    if (splash)
+        splash->close();
+    QApplication::processEvents();
+    if (!m_startMinimised) {
+        if (placement.maximised)
+            w.showMaximized();
+        else
+            w.show();
+    }
+
+    runSwitch();
+
+    if (m_startMinimised)
+        w.showMinimized();
+    if (const auto path = m_options.commandLine.runPath())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(q(*path)));
+
+    if (m_session->dataLoaded()) {
+        const int current = m_session->noteTree().currentIndex();
+        if (current >= 0)
+            ShowItem(current);
+        w.noteTreeView()->setFocus();
+        const QString program = m_options.backupProgram.isEmpty()
+                                    ? BackupReminderPrompt::defaultProgram()
+                                    : m_options.backupProgram;
+        const auto reminder = BackupReminderPrompt::run(&w, m_system, *m_port, m_settings,
+                                                        m_options.today(), program);
+        if (reminder.optionsChanged)
+            m_session->setOptions(OptionList(m_system.parms().options, m_options.appDir));
+    }
+
+    if (!m_startMinimised) {
+        if (m_options.commandLine.namesFiles())
+            handOffReceived(q(m_options.commandLine.text()));
+        if (m_system.parms().showTips != 0)
+            postDelayedEvent(23);
+    }
+    m_fullyLoaded = true;
+    m_session->setFullyLoaded(true);
+}
+
+void MainController::runSwitch()
+{
+    m_session->SwitchDataSet();
+}
+
+bool MainController::Form_QueryUnload()
+{
+    // Downloads are the only work that can be cut off; they arrive with the link capture.
+    return true;
+}
+
+void MainController::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_session->dataLoaded()) {
+        const frm1::Placement placement = m_window->placementTwips();
+        if (!placement.minimised) {
+            MainPlacement stored{placement.left, placement.top, placement.width, placement.height,
+                                 placement.maximised};
+            stored.storeIn(m_system.parms());
+            m_system.parms().reserved10 = static_cast<std::int16_t>(
+                std::clamp<long long>(m_window->treeWidthTwips(), 0, 32767));
+            (void)m_system.WriteSystemParms(*m_port);
+        }
+        m_session->CloseForShutdown();
+    }
+    HelpViewer::instance().CloseHelp();
+    emit finished();
+}
+
+void MainController::applyToolBarOptions()
+{
+    const OptionList& options = m_session->options();
+    m_window->setToolBarShown(QStringLiteral("lrgTBar"), options.largeToolbar());
+    m_window->setToolBarShown(QStringLiteral("smlTBar"), options.smallToolbar());
+    m_window->setToolBarShown(QStringLiteral("barPower"), options.powerToolbar());
+}
+
+void MainController::ShowItem(long index)
+{
+    TreeList& tree = m_session->noteTree();
+    if (!tree.isValidIndex(static_cast<int>(index)) || m_session->view() != frm1::kNotesView)
+        return;
+    tree.setCurrentIndex(static_cast<int>(index));
+    NoteView* pane = m_window->noteView();
+    Records& records = m_session->records();
+    const TreeItem& item = tree.item(static_cast<int>(index));
+    const long number = std::atol(GetField2(item.data, 1).c_str());
+    if (index > 0 && number != 0 && records.ReadNote(number)) {
+        if (pane)
+            pane->showNote(displayOf(records.noteBuffer()));
+    } else {
+        records.noteBuffer() = NoteRecord{};
+        if (pane)
+            pane->clearNote();
+    }
+    m_session->ShowStats();
+
+    const bool folder =
+        index == 0 || tree.hasChildren(static_cast<int>(index)) || GetField2(item.data, 2) == "X";
+    const int folderIndex = folder ? static_cast<int>(index) : tree.parent(static_cast<int>(index));
+    m_window->showCaption(frm1::appTitle() + QStringLiteral("    ") + q(itemPath(folderIndex)));
+    if (index == 0)
+        setStatusText(std::to_string(tree.descendantCount(0)) + " Item(s) in File");
+    else if (folder)
+        setStatusText(std::to_string(tree.descendantCount(static_cast<int>(index))) +
+                      " Item(s) in Folder");
+    else
+        setStatusText("");
+}
+
+std::string MainController::itemPath(int index) const
+{
+    const TreeList& tree = m_session->noteTree();
+    std::string path;
+    for (int at = index; at >= 0; at = tree.parent(at))
+        path = path.empty() ? tree.item(at).text : tree.item(at).text + "\\" + path;
+    return path;
+}
+
+void MainController::onFileChosen(const QString& key)
+{
+    TreeList& files = m_session->fileList();
+    const int index = files.findData(key.toStdString());
+    if (index < 0)
+        return;
+    files.setCurrentIndex(index);
+    m_session->SwitchTrees(index);
+    if (m_session->view() == frm1::kNotesView) {
+        const int current = m_session->noteTree().currentIndex();
+        if (current >= 0)
+            ShowItem(current);
+    }
+}
+
+void MainController::onCommand(const QString& tool)
+{
+    if (MainCommands::handledByWindow(tool))
+        return;
+    if (tool == QLatin1String("btnAbout")) {
+        frmStart about(m_window.get());
+        about.InitAbout();
+        ModalCount::Scope modal;
+        about.exec();
+    } else if (tool == QLatin1String("btnHelpTips")) {
+        showTipOfTheDay();
+    } else if (tool == QLatin1String("btnHelpF1") || tool == QLatin1String("btnHelpSrch")) {
+        HelpViewer::instance().ShowHelpContents();
+    } else if (tool == QLatin1String("btnHelpKeys")) {
+        HelpViewer::instance().ShowHelpTopic(200);
+    } else if (tool.compare(QLatin1String("btnHelpHelp"), Qt::CaseInsensitive) == 0) {
+        HelpViewer::instance().ShowHelpOnHelp();
+    } else if (tool == QLatin1String("btnBackup")) {
+        const int answer =
+            m_port->showMessage("Warning - the Backup can not be run while Norvo! is running. \r\n"
+                                "If you continue, Norvo! will be shut down and then restarted \r\n"
+                                "after the backup is complete -- Proceed with the backup?",
+                                MsgCode::YesNoInformation, "Norvo!");
+        if (answer == Answer::Yes) {
+            const QString program = m_options.backupProgram.isEmpty()
+                                        ? BackupReminderPrompt::defaultProgram()
+                                        : m_options.backupProgram;
+            QProcess::startDetached(program, {QStringLiteral("/R/A")});
+        }
+    } else if (tool == QLatin1String("mnuSwStyles")) {
+        TreeList& files = m_session->fileList();
+        if (m_session->view() == frm1::kNotesView) {
+            files.setCurrentIndex(1);
+            m_session->SwitchTrees(1);
+        } else {
+            onFileChosen(q(m_session->currentFileKey()));
+        }
+    }
+}
+
+void MainController::showTipOfTheDay()
+{
+    frmTips tips(m_system, *m_port, m_window.get());
+    tips.ShowTips();
+}
+
+void MainController::handOffReceived(const QString& line)
+{
+    for (std::string& path : DroppedFileList(line.toStdString()))
+        m_pendingFiles.push_back(std::move(path));
+    postDelayedEvent(7);
+}
+
+void MainController::openNextPendingFile()
+{
+    if (m_pendingFiles.empty() || !m_openFile)
+        return;
+    const std::string path = m_pendingFiles.front();
+    m_pendingFiles.pop_front();
+    (void)m_openFile(path);
+    if (!m_pendingFiles.empty())
+        postDelayedEvent(7);
+}
+
+void MainController::raiseWindow()
+{
+    frm1& w = *m_window;
+    if (w.isMinimized())
+        w.showNormal();
+    if (!w.isVisible())
+        w.show();
+    w.raise();
+    w.activateWindow();
+}
+
+void MainController::postDelayedEvent(int code)
+{
+    QTimer::singleShot(0, this, [this, code] { runDelayedEvent(code); });
+}
+
+void MainController::runDelayedEvent(int code)
+{
+    switch (code) {
+    case 7:
+        openNextPendingFile();
+        break;
+    case 8:
+        m_session->ShowStats();
+        break;
+    case 11: {
+        const int current = m_session->noteTree().currentIndex();
+        if (current >= 0)
+            ShowItem(current);
+        break;
+    }
+    case 23:
+        showTipOfTheDay();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- SessionView --------------------------------------------------------------------------
+
+void MainController::setBusy(bool busy)
+{
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0 && --m_busyDepth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MainController::beep()
+{
+    QApplication::beep();
+}
+
+void MainController::applyDataLoaded(bool loaded, bool writable)
+{
+    m_window->setDataLoaded(loaded, writable);
+}
+
+void MainController::setCaption(const std::string& caption)
+{
+    m_window->showCaption(q(caption));
+}
+
+void MainController::clearEditor()
+{
+    if (NoteView* pane = m_window->noteView())
+        pane->clearNote();
+}
+
+void MainController::showView(int view)
+{
+    m_window->showView(view);
+}
+
+void MainController::showFileSelector(const std::string& text, int /*picture*/)
+{
+    m_window->setCurrentFileName(q(text));
+}
+
+void MainController::setDeleteFileEnabled(bool enabled)
+{
+    m_window->setToolEnabled(QStringLiteral("mnuDeleteFile"), enabled);
+}
+
+void MainController::setStatusText(const std::string& text)
+{
+    m_window->setPanelText(NrvStatBar::StatusPanel, q(text));
+}
+
+void MainController::setDataSetPanel(const std::string& text)
+{
+    m_window->setPanelText(NrvStatBar::DataSetPanel, q(text));
+}
+
+void MainController::setDateLine(const std::string& text)
+{
+    if (NoteView* pane = m_window->noteView())
+        pane->setDateLine(q(text));
+}
+
+void MainController::setReminderPanel(const std::string& text, bool iconVisible)
+{
+    m_window->setPanelText(NrvStatBar::MessagePanel, q(text));
+    m_window->statBar()->setPanelIconVisible(NrvStatBar::MessagePanel, iconVisible);
+}
+
+void MainController::focusTree()
+{
+    m_window->noteTreeView()->setFocus();
+}
+
+void MainController::modalStarted()
+{
+    ModalCount::raise();
+}
+
+void MainController::modalEnded()
+{
+    ModalCount::lower();
+}
+
+} // namespace norvo

@@ -1,0 +1,133 @@
+#pragma once
+// Drives the main window through the program's life: the loading of the window with its
+// settings and the current data set, the events that arrive later (the tree's clicks, commands,
+// a second copy's hand-off, the deferred-event queue) and the orderly shutdown. The data and
+// every rule about them live in DataSetSession; this class joins it to frm1.
+
+#include "foundation/DataSet.h"
+#include "foundation/ui/QtUserPort.h"
+#include "mainwindow/CommandLine.h"
+#include "mainwindow/DataSetSession.h"
+#include "mainwindow/SessionView.h"
+#include "mainwindow/StartupSettings.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace norvo {
+
+class PrivateIni;
+class SystemParmsFile;
+class frm1;
+
+class MainController : public QObject, public SessionView
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        std::string appDir;
+        CommandLine commandLine;
+        DataSetSettings dataSetSettings;
+        // What the backup reminder starts; empty means nrvbackup beside the program.
+        QString backupProgram;
+        // Where questions and messages go; null means real dialogs over the main window.
+        UserPort* port = nullptr;
+        // Today, for the backup reminder (tests fix it).
+        std::function<QDate()> today = [] { return QDate::currentDate(); };
+    };
+
+    MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
+                   QObject* parent = nullptr);
+    ~MainController() override;
+
+    frm1& window() { return *m_window; }
+    DataSetSession& session() { return *m_session; }
+    UserPort& port() { return *m_port; }
+
+    // Builds the window from the settings and opens the current data set; `splash`, when
+    // given, is closed once the window is about to show.
+    void Form_Load(QWidget* splash = nullptr);
+    // False keeps the program running.
+    bool Form_QueryUnload();
+    void Form_Unload();
+
+    bool fullyLoaded() const { return m_fullyLoaded; }
+    bool startedMinimised() const { return m_startMinimised; }
+    int encryptionPromptStyle() const { return m_encryptionPromptStyle; }
+    const UserFonts& userFonts() const { return m_fonts; }
+    // The files a second copy handed over (or that were dropped) and are still to be opened.
+    const std::deque<std::string>& pendingFiles() const { return m_pendingFiles; }
+    // What happens to a handed-over or dropped file; by default it waits in pendingFiles()
+    // until the interchange, import and link windows exist to take it.
+    void setFileOpener(std::function<bool(const std::string& path)> opener)
+    {
+        m_openFile = std::move(opener);
+    }
+
+public slots:
+    // The running copy's side of a second start (window message 1174).
+    void handOffReceived(const QString& line);
+    void raiseWindow();
+    // The click on a tree item: shows the note and its dates.
+    void ShowItem(long index);
+
+signals:
+    // The window has closed and everything is saved: the program may end.
+    void finished();
+
+public:
+    // SessionView
+    void setBusy(bool busy) override;
+    void beep() override;
+    void applyDataLoaded(bool loaded, bool writable) override;
+    void setCaption(const std::string& caption) override;
+    void clearEditor() override;
+    void showView(int view) override;
+    void showFileSelector(const std::string& text, int picture) override;
+    void setDeleteFileEnabled(bool enabled) override;
+    void setStatusText(const std::string& text) override;
+    void setDataSetPanel(const std::string& text) override;
+    void setDateLine(const std::string& text) override;
+    void setReminderPanel(const std::string& text, bool iconVisible) override;
+    void postDelayedEvent(int code) override;
+    void focusTree() override;
+    void modalStarted() override;
+    void modalEnded() override;
+
+private:
+    void runDelayedEvent(int code);
+    void onCommand(const QString& tool);
+    void onFileChosen(const QString& key);
+    void applyToolBarOptions();
+    void showTipOfTheDay();
+    void openNextPendingFile();
+    void runSwitch();
+    std::string itemPath(int index) const;
+
+    PrivateIni& m_settings;
+    SystemParmsFile& m_system;
+    Options m_options;
+    std::unique_ptr<frm1> m_window;
+    QtUserPort m_dialogPort;
+    UserPort* m_port = nullptr;
+    std::unique_ptr<DataSetSession> m_session;
+    std::function<bool(const std::string&)> m_openFile;
+    std::deque<std::string> m_pendingFiles;
+    UserFonts m_fonts;
+    int m_encryptionPromptStyle = 2;
+    int m_busyDepth = 0;
+    bool m_startMinimised = false;
+    bool m_fullyLoaded = false;
+    bool m_unloaded = false;
+};
+
+} // namespace norvo

@@ -1,0 +1,162 @@
+#include "mainwindow/ui/MainController.h"
+
+#include "foundation/DataSetParms.h"
+#include "foundation/PrivateIni.h"
+#include "foundation/ScriptedUserPort.h"
+#include "foundation/StoredText.h"
+#include "foundation/SystemParmsFile.h"
+#include "mainwindow/FirstStart.h"
+#include "mainwindow/ui/NoteView.h"
+#include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/frm1.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace norvo;
+using norvo::test::TempDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program directory made by a first start from the shipped files, with the tip of the day
+// off (its window is modal) and a recent backup, so that loading shows no window of its own.
+struct Installation
+{
+    explicit Installation(const std::string& commandLine = {})
+    {
+        appDir = dir.file("home");
+        EXPECT_EQ(EnsureProgramDirectory(appDir, NORVO_DATA_DIR, port).status,
+                  ProgramDirectoryStatus::Created);
+        {
+            SystemParmsFile file(appDir);
+            EXPECT_TRUE(file.ReadSystemParms(port));
+            file.parms().showTips = 0;
+            EXPECT_TRUE(file.WriteSystemParms(port));
+        }
+        settings.FileName(appDir + "/Norvo.ini");
+        settings.SectionName("Backup");
+        EXPECT_TRUE(settings.IniWrite("LastBackupDone", "2026/12/12"));
+        options.appDir = appDir;
+        options.commandLine = CommandLine(commandLine);
+        options.port = &port;
+        options.today = [] { return QDate(2026, 12, 13); };
+    }
+
+    std::unique_ptr<MainController> start()
+    {
+        system = std::make_unique<SystemParmsFile>(appDir);
+        EXPECT_TRUE(system->ReadSystemParms(port));
+        auto controller = std::make_unique<MainController>(settings, *system, options);
+        controller->Form_Load();
+        return controller;
+    }
+
+    std::string dataSetPath() const { return appDir + "/My Notes"; }
+
+    TempDir dir;
+    std::string appDir;
+    ScriptedUserPort port;
+    PrivateIni settings;
+    std::unique_ptr<SystemParmsFile> system;
+    MainController::Options options;
+};
+
+} // namespace
+
+TEST(MainController, AFirstStartShowsMyNotes)
+{
+    Installation install;
+    auto controller = install.start();
+    frm1& w = controller->window();
+    EXPECT_TRUE(install.port.shown().empty());
+    EXPECT_TRUE(controller->session().dataLoaded());
+    EXPECT_TRUE(w.dataLoaded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.statBar()->panelText(NrvStatBar::DataSetPanel), "DS: My Notes ");
+    EXPECT_EQ(controller->session().currentFileKey(), "00001");
+    EXPECT_EQ(w.windowTitle(), "Norvo!    New File");
+    EXPECT_EQ(w.statBar()->panelText(NrvStatBar::StatusPanel), "0 Item(s) in File");
+    // The standard styles are there and shown bold.
+    const TreeList& styles = controller->session().styleTree();
+    ASSERT_GE(styles.count(), 7);
+    EXPECT_TRUE(styles.item(styles.findValue(-104)).bold);
+    controller->window().close();
+}
+
+TEST(MainController, ShutdownStoresTheBookmarkAndThePlacement)
+{
+    Installation install;
+    {
+        auto controller = install.start();
+        DataSetSession& session = controller->session();
+        TreeList& tree = session.noteTree();
+        const int folder = tree.addChild(0, "Projects");
+        tree.setData(folder, std::string("7") + kDelim2 + "X" + kDelim2 + "-104");
+        tree.markChanged();
+        ASSERT_EQ(session.ResetBMK("7", false), folder);
+        controller->window().applyPlacementTwips(1500, 1200, 12000, 9000, false);
+        ASSERT_TRUE(controller->window().close());
+    }
+    SystemParms stored;
+    ASSERT_TRUE(stored.readFile(SystemParms::pathIn(install.appDir)).ok);
+    EXPECT_GT(stored.windowWidth, 0);
+    EXPECT_GT(stored.windowHeight, 0);
+    DataSetParms parms;
+    ASSERT_TRUE(parms.readFile(install.dataSetPath() + "/NrvParms.Dir").ok);
+    EXPECT_EQ(GetField1(parms.fileBookmarks, 1),
+              std::string("7") + kDelim2 + "X" + kDelim2 + "-104");
+
+    // The changed tree was saved, and the next start reopens the same item.
+    auto again = install.start();
+    EXPECT_EQ(again->session().noteTree().currentIndex(), 1);
+    EXPECT_EQ(again->window().windowTitle(), "Norvo!    New File\\Projects");
+    again->window().close();
+}
+
+TEST(MainController, StartingMinimisedStillOpensTheDataSet)
+{
+    Installation install(" \\MIN ");
+    auto controller = install.start();
+    EXPECT_TRUE(controller->startedMinimised());
+    EXPECT_TRUE(controller->session().dataLoaded());
+    EXPECT_FALSE(controller->window().isVisible() && !controller->window().isMinimized());
+    EXPECT_TRUE(controller->pendingFiles().empty());
+    controller->window().close();
+}
+
+TEST(MainController, AFailedOpenLeavesTheWindowEmpty)
+{
+    Installation install;
+    fs::remove(install.dataSetPath() + "/Nrv00000");
+    auto controller = install.start();
+    EXPECT_EQ(install.port.messages(),
+              std::vector<std::string>{"Unable to load DataSet - " + install.dataSetPath()});
+    EXPECT_FALSE(controller->session().dataLoaded());
+    EXPECT_FALSE(controller->window().dataLoaded());
+    EXPECT_EQ(controller->window().windowTitle(), "Norvo!");
+    // Nothing was loaded, so nothing is stored on the way out.
+    ASSERT_TRUE(controller->window().close());
+    SystemParms stored;
+    ASSERT_TRUE(stored.readFile(SystemParms::pathIn(install.appDir)).ok);
+    EXPECT_EQ(stored.windowWidth, 0);
+}
+
+TEST(MainController, HandedOverFilesAreQueuedInOrder)
+{
+    Installation install;
+    auto controller = install.start();
+    std::vector<std::string> opened;
+    controller->setFileOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    controller->handOffReceived(QStringLiteral("\"/tmp/a b.nvx\" /tmp/c.csv"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), std::size_t(2), 2000);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b.nvx", "/tmp/c.csv"}));
+    controller->window().close();
+}
