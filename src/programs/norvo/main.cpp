@@ -13,7 +13,6 @@
 #include "mainwindow/ui/frmStart.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -62,8 +61,11 @@ int main(int argc, char** argv)
                      Qt::QueuedConnection);
     controller.Form_Load(&splash);
 
-    // For measuring start-up: end as soon as the data set is shown.
-    if (qEnvironmentVariableIsSet("NORVO_QUIT_WHEN_LOADED"))
-        QTimer::singleShot(0, &controller.window(), &QWidget::close);
+    // For measuring start-up: end as soon as the data set is shown, before any deferred work.
+    if (qEnvironmentVariableIsSet("NORVO_QUIT_WHEN_LOADED")) {
+        QApplication::processEvents();
+        controller.window().close();
+        return 0;
+    }
     return app.exec();
 }
