@@ -382,8 +382,12 @@ struct RecordStore::Impl
             rc = ::sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         if (rc != SQLITE_OK)
             return failSql(rc, "configure");
-        return exec(std::string("PRAGMA synchronous=FULL; PRAGMA cache_size=") + kCacheSize +
-                    "; PRAGMA mmap_size=" + kMmapSize + ";");
+        // Deleted and replaced content is overwritten with zeros, so that the plain words of a
+        // note that has since been encrypted do not linger in free space (see VmxScrub). The
+        // setting carries over to the text index when it is attached.
+        return exec(std::string("PRAGMA synchronous=FULL; PRAGMA secure_delete=ON; "
+                                "PRAGMA cache_size=") +
+                    kCacheSize + "; PRAGMA mmap_size=" + kMmapSize + ";");
     }
 
     // The checks SQLite itself only makes when it reaches a damaged page: the database must be
@@ -1163,6 +1167,27 @@ int RecordStore::VmxClose()
 {
     // Closing a closed handle is harmless: shutdown and error paths close whatever they hold.
     return m_impl->close();
+}
+
+int RecordStore::VmxScrub()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly || d.inBulk)
+        return kStoreOk;
+    // The text index keeps the words of replaced rows in older segments until they are merged.
+    if (d.textAttached) {
+        if (int status = d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')"))
+            return status;
+    }
+    int rc =
+        ::sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // A reader in another process keeps the log from being emptied; the next scrub or the last
+    // close empties it.
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
+        return d.failSql(rc, "checkpoint");
+    return kStoreOk;
 }
 
 int RecordStore::VmxFlush()

@@ -90,6 +90,10 @@ public:
     // Moves committed changes from the write-ahead log into the database file. Changes are
     // durable before this; inside a bulk it does nothing.
     int VmxFlush();
+    // Leaves no trace of replaced or deleted content: merges the text index and empties the
+    // write-ahead logs into the files (whose free space is zeroed). Costs a full merge of the
+    // text index; for rare events such as encrypting a note.
+    int VmxScrub();
     int VmxInfo(StoreInfo& info);
 
     int VmxPut(std::string_view key, const StoreRecord& record);

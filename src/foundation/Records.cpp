@@ -341,4 +341,11 @@ int Records::WriteRecord(const NoteRecord& record)
     return write(record);
 }
 
+void Records::ScrubStore()
+{
+    if (readOnly())
+        return;
+    ReportRecordError(m_dataSet.store().VmxScrub(), 0, "ScrubStore");
+}
+
 } // namespace norvo

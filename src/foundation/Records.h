@@ -107,6 +107,9 @@ public:
     // Writes a record under its number, without message; kStoreReadOnly (nothing written) on
     // a read-only data set.
     int WriteRecord(const NoteRecord& record);
+    // After a note that was stored plain has been sealed: no copy of its plain texts may stay
+    // behind in the record file's free space, its text index or its logs.
+    void ScrubStore();
 
 private:
     int read(const std::string& key, NoteRecord& into);

@@ -39,7 +39,8 @@ DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionV
                                DataSetSettings settings)
     : m_port(port), m_system(system), m_ui(view), m_settings(settings),
       m_dataSet(std::make_unique<DataSet>(port, *this, settings)),
-      m_records(std::make_unique<Records>(*m_dataSet, port)),
+      m_sealer(std::make_unique<NoteSealer>(*m_dataSet, port, settings.legacyKey)),
+      m_records(std::make_unique<Records>(*m_dataSet, port, Records::LinkTest(), m_sealer.get())),
       m_options(system.parms().options, system.appDir())
 {
 }
@@ -78,6 +79,7 @@ bool DataSetSession::LoadDataSet()
         saveChangedTrees();
         m_dataSet->CloseDataSet(bookmark());
     }
+    m_sealer->forget();
     SetDataLoaded(false);
     m_currentFileKey.clear();
     m_noteTree.clear();
@@ -390,6 +392,7 @@ void DataSetSession::CloseForShutdown()
         doAutoSaveTree();
     saveChangedTrees();
     m_dataSet->CloseDataSet(bookmark());
+    m_sealer->forget();
 }
 
 bool DataSetSession::loadFileList()

@@ -7,6 +7,7 @@
 
 #include "foundation/DataSet.h"
 #include "foundation/DataSetHooks.h"
+#include "foundation/NoteSealer.h"
 #include "foundation/OptionList.h"
 #include "foundation/Records.h"
 #include "foundation/TreeList.h"
@@ -77,6 +78,9 @@ public:
 
     DataSet& dataSet() { return *m_dataSet; }
     Records& records() { return *m_records; }
+    // Seals encrypted notes and holds the key of the open data set; the key is wiped whenever
+    // the data set closes.
+    NoteSealer& sealer() { return *m_sealer; }
     TreeList& fileList() { return m_fileList; }
     TreeList& styleTree() { return m_styleTree; }
     TreeList& noteTree() { return m_noteTree; }
@@ -116,6 +120,7 @@ private:
     SessionView& m_ui;
     DataSetSettings m_settings;
     std::unique_ptr<DataSet> m_dataSet;
+    std::unique_ptr<NoteSealer> m_sealer;
     std::unique_ptr<Records> m_records;
     OptionList m_options;
     TreeList m_fileList;
