@@ -22,8 +22,9 @@ const QStringList& all()
         QStringList list = windowTools();
         // Commands carried out by the program through commandTriggered; add each one here
         // when its handler is connected.
-        list << QStringList{"btnAbout",    "btnHelpTips", "btnHelpF1", "btnHelpSrch",
-                            "btnHelpKeys", "btnHelpHelp", "btnBackup", "mnuSwStyles"};
+        list << QStringList{"btnAbout",    "btnHelpTips", "btnHelpF1",
+                            "btnHelpSrch", "btnHelpKeys", "btnHelpHelp",
+                            "btnBackup",   "mnuSwStyles", "btnEncrypt"};
         return list;
     }();
     return tools;

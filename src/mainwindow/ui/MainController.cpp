@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -49,16 +50,11 @@ bool dictionaryInstalled()
     return false;
 }
 
-NoteDisplay displayOf(const NoteRecord& note)
+NoteDisplay displayOf(const NoteRecord& note, const std::vector<NoteSection>& sections)
 {
     NoteDisplay display;
     display.title = q(UnescapeDelims(note.title));
-    if (note.isSealed()) {
-        display.sections.append({NoteDisplay::SectionKind::FreeForm, QString(),
-                                 QStringLiteral(" ** NOTE IS ENCRYPTED **")});
-        return display;
-    }
-    for (const NoteSection& section : note.sections()) {
+    for (const NoteSection& section : sections) {
         NoteDisplay::Section shown;
         shown.kind = static_cast<NoteDisplay::SectionKind>(
             section.kind >= 0 && section.kind <= 3 ? section.kind : 1);
@@ -80,6 +76,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_port = m_options.port ? m_options.port : &m_dialogPort;
     m_session =
         std::make_unique<DataSetSession>(*m_port, m_system, *this, m_options.dataSetSettings);
+    m_encryption =
+        std::make_unique<NoteEncryption>(m_session->records(), m_session->sealer(), *m_port, *this);
     m_session->setStyleInstaller([this](DataSetSession& session) {
         (void)InstallStandardStyles(session.dataSet(), *m_port, session.styleTree(),
                                     m_options.appDir, NowStamp());
@@ -127,6 +125,8 @@ void MainController::Form_Load(QWidget* splash)
     m_session->setOptions(OptionList(m_system.parms().options, m_options.appDir));
     applyToolBarOptions();
     m_encryptionPromptStyle = ReadEncryptionPromptStyle(m_settings);
+    m_encryption->setPromptStyle(m_encryptionPromptStyle);
+    m_encryption->setAskToEncrypt(m_session->options().askEncryptKey());
     m_system.parms().systemKey = NormalisedSystemKey(m_system.parms().systemKey);
     w.setAllowSpeller(dictionaryInstalled());
     HelpViewer::instance().setHelpFolder(HelpViewer::defaultHelpFolder());
@@ -232,11 +232,13 @@ void MainController::ShowItem(long index)
     Records& records = m_session->records();
     const TreeItem& item = tree.item(static_cast<int>(index));
     const long number = std::atol(GetField2(item.data, 1).c_str());
-    if (index > 0 && number != 0 && records.ReadNote(number)) {
-        if (pane)
-            pane->showNote(displayOf(records.noteBuffer()));
+    if (index > 0 && number != 0) {
+        if (!m_encryption->ShowNote(item.data) && !records.noteBuffer().isSealed())
+            records.noteBuffer() = NoteRecord{};
     } else {
         records.noteBuffer() = NoteRecord{};
+        m_encryption->clearShown();
+        setLockPanel(false, 0);
         if (pane)
             pane->clearNote();
     }
@@ -308,6 +310,10 @@ void MainController::onCommand(const QString& tool)
                                         : m_options.backupProgram;
             QProcess::startDetached(program, {QStringLiteral("/R/A")});
         }
+    } else if (tool == QLatin1String("btnEncrypt")) {
+        // Encrypts the shown note, or un-encrypts it when it is encrypted.
+        if (m_session->view() == frm1::kNotesView)
+            (void)m_encryption->DecryptNote(m_session->noteTree());
     } else if (tool == QLatin1String("mnuSwStyles")) {
         TreeList& files = m_session->fileList();
         if (m_session->view() == frm1::kNotesView) {
@@ -317,6 +323,12 @@ void MainController::onCommand(const QString& tool)
             onFileChosen(q(m_session->currentFileKey()));
         }
     }
+}
+
+void MainController::LockPanelClick()
+{
+    if (m_session->view() == frm1::kNotesView && m_session->dataLoaded())
+        m_encryption->lockPanelClicked(m_session->noteTree());
 }
 
 void MainController::showTipOfTheDay()
@@ -465,6 +477,41 @@ void MainController::modalStarted()
 void MainController::modalEnded()
 {
     ModalCount::lower();
+}
+
+// ---- NoteEncryptionView -------------------------------------------------------------------
+
+void MainController::showLockedNotice()
+{
+    NoteView* pane = m_window->noteView();
+    if (!pane)
+        return;
+    NoteDisplay display;
+    display.title = q(UnescapeDelims(m_session->records().noteBuffer().title));
+    display.sections.append({NoteDisplay::SectionKind::FreeForm, QString(),
+                             QString::fromLatin1(NoteEncryption::kLockedNotice)});
+    pane->showNote(display);
+}
+
+void MainController::showSections(const NoteRecord& note, const std::vector<NoteSection>& sections)
+{
+    if (NoteView* pane = m_window->noteView())
+        pane->showNote(displayOf(note, sections));
+}
+
+void MainController::setLockPanel(bool visible, int picture)
+{
+    NrvStatBar* bar = m_window->statBar();
+    if (visible) {
+        const bool locked = picture == NoteEncryption::kLockedPicture;
+        QIcon icon = QIcon::fromTheme(locked ? QStringLiteral("object-locked")
+                                             : QStringLiteral("object-unlocked"));
+        if (icon.isNull())
+            icon = QApplication::style()->standardIcon(locked ? QStyle::SP_MessageBoxWarning
+                                                              : QStyle::SP_DialogApplyButton);
+        bar->setPanelIcon(NrvStatBar::LockPanel, icon);
+    }
+    bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);
 }
 
 } // namespace norvo

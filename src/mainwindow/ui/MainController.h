@@ -5,6 +5,7 @@
 // every rule about them live in DataSetSession; this class joins it to frm1.
 
 #include "foundation/DataSet.h"
+#include "foundation/NoteEncryption.h"
 #include "foundation/ui/QtUserPort.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/DataSetSession.h"
@@ -27,7 +28,7 @@ class PrivateIni;
 class SystemParmsFile;
 class frm1;
 
-class MainController : public QObject, public SessionView
+class MainController : public QObject, public SessionView, public NoteEncryptionView
 {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ public:
     frm1& window() { return *m_window; }
     DataSetSession& session() { return *m_session; }
     UserPort& port() { return *m_port; }
+    NoteEncryption& encryption() { return *m_encryption; }
 
     // Builds the window from the settings and opens the current data set; `splash`, when
     // given, is closed once the window is about to show.
@@ -79,6 +81,9 @@ public slots:
     void raiseWindow();
     // The click on a tree item: shows the note and its dates.
     void ShowItem(long index);
+    // The click on the lock panel of the status strip: locks the open note again or asks for
+    // the passcode of the locked one.
+    void LockPanelClick();
 
 signals:
     // The window has closed and everything is saved: the program may end.
@@ -102,6 +107,10 @@ public:
     void focusTree() override;
     void modalStarted() override;
     void modalEnded() override;
+    // NoteEncryptionView (clearEditor and focusTree serve both)
+    void showLockedNotice() override;
+    void showSections(const NoteRecord& note, const std::vector<NoteSection>& sections) override;
+    void setLockPanel(bool visible, int picture) override;
 
 private:
     void runDelayedEvent(int code);
@@ -120,6 +129,7 @@ private:
     QtUserPort m_dialogPort;
     UserPort* m_port = nullptr;
     std::unique_ptr<DataSetSession> m_session;
+    std::unique_ptr<NoteEncryption> m_encryption;
     std::function<bool(const std::string&)> m_openFile;
     std::deque<std::string> m_pendingFiles;
     UserFonts m_fonts;
