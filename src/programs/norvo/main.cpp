@@ -63,7 +63,7 @@ int main(int argc, char** argv)
 
     // For measuring start-up: end as soon as the data set is shown, before any deferred work.
     if (qEnvironmentVariableIsSet("NORVO_QUIT_WHEN_LOADED")) {
-        QApplication::processEvents();
+        controller.window().repaint();
         controller.window().close();
         return 0;
     }
