@@ -71,6 +71,9 @@ public:
     bool noteDirty() const { return m_noteDirty; }
     void setNoteDirty(bool dirty) { m_noteDirty = dirty; }
     const std::string& currentFileKey() const { return m_currentFileKey; }
+    // The shown file's default styles for new notes and new folders (valid style ids).
+    long defaultNoteStyle() const { return m_defaultNoteStyle; }
+    long defaultFolderStyle() const { return m_defaultFolderStyle; }
     // The data string of the shown item: what the file reopens at.
     std::string bookmark() const;
     const OptionList& options() const { return m_options; }

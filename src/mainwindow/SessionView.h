@@ -37,6 +37,23 @@ public:
     virtual void focusTree() {}
     virtual void modalStarted() {}
     virtual void modalEnded() {}
+
+    // ---- The folder and note tree (NotesTree) ----------------------------------------------
+    // Enables a tool or menu item by its object name ("btnBack", "mnuAddSection", "mnuTl_13",
+    // "mnuSend_0", ...).
+    virtual void setToolEnabled(const std::string& /*name*/, bool /*enabled*/) {}
+    // The editor opens an empty note (or folder note) built from the style, shows the title box
+    // with the focus and its text selected; the user's save comes back as NotesTree::SaveNote.
+    virtual void openNewNote(long /*styleId*/, bool /*folder*/) {}
+    // The editor shows the title box and gives it the focus (renaming a note or folder).
+    virtual void startTitleEdit() {}
+    // The style chooser: folder or note mode, the style preselected; the chosen style's record
+    // number, 0 when cancelled.
+    virtual long chooseStyle(bool /*folderMode*/, long preselected) { return preselected; }
+    // Shows the icon picker next to the note pane; a pick comes back as NotesTree::SetItemIcon.
+    virtual void showIconPicker() {}
+    // The note dirty flag of the editor was cleared or set by the core.
+    virtual void noteModifiedChanged(bool /*modified*/) {}
 };
 
 } // namespace norvo
