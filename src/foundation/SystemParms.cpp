@@ -31,9 +31,9 @@ BinaryRecord::Status SystemParms::decode(std::string_view bytes)
     r.int16(p.windowHeight, "field 5 (window height)");
     r.int16(p.windowWidth, "field 6 (window width)");
     r.int16(p.windowLeft, "field 7 (window left)");
-    r.int16(p.reserved8, "field 8 (reserved)");
-    r.int16(p.reserved9, "field 9 (reserved)");
-    r.int16(p.reserved10, "field 10 (reserved)");
+    r.int16(p.listBarShown, "field 8 (list bar shown)");
+    r.int16(p.listBarWidth, "field 9 (list bar width)");
+    r.int16(p.treeWidth, "field 10 (tree width)");
     r.int16(p.nextTip, "field 11 (next tip)");
     r.int16(p.mailLinks, "field 12 (mail links)");
     r.int32(p.systemKey, "field 13 (system key)");
@@ -60,9 +60,9 @@ BinaryRecord::Status SystemParms::encode(std::string& out) const
     w.int16(windowHeight);
     w.int16(windowWidth);
     w.int16(windowLeft);
-    w.int16(reserved8);
-    w.int16(reserved9);
-    w.int16(reserved10);
+    w.int16(listBarShown);
+    w.int16(listBarWidth);
+    w.int16(treeWidth);
     w.int16(nextTip);
     w.int16(mailLinks);
     w.int32(systemKey);
@@ -84,16 +84,16 @@ bool SystemParms::upgrade()
     const SystemParms before = *this;
     if (version == 1) {
         version = 2;
-        reserved8 = -1;
-        reserved9 = 1450;
-        reserved10 = 2800;
+        listBarShown = -1;
+        listBarWidth = 1450;
+        treeWidth = 2800;
     }
-    if (reserved8 != 0 && reserved8 != -1)
-        reserved8 = -1;
-    if (reserved9 == 0)
-        reserved9 = 1450;
-    if (reserved10 == 0)
-        reserved10 = 2800;
+    if (listBarShown != 0 && listBarShown != -1)
+        listBarShown = -1;
+    if (listBarWidth == 0)
+        listBarWidth = 1450;
+    if (treeWidth == 0)
+        treeWidth = 2800;
     return !(before == *this);
 }
 

@@ -5,7 +5,7 @@
 // field, in docs/formats.md).
 //
 // decode() takes the bytes as they are; upgrade() applies the rules every reader must apply
-// (version 1 becomes 2, the reserved fields 8 to 10 are repaired); readFile() does both.
+// (version 1 becomes 2, the pane fields 8 to 10 are repaired); readFile() does both.
 
 #include "foundation/BinaryRecord.h"
 
@@ -40,9 +40,9 @@ struct SystemParms
     std::int16_t windowHeight = 0;           // 5
     std::int16_t windowWidth = 0;            // 6: 0 means no placement is stored
     std::int16_t windowLeft = 0;             // 7
-    std::int16_t reserved8 = -1;             // 8: 0 or -1
-    std::int16_t reserved9 = 1450;           // 9
-    std::int16_t reserved10 = 2800;          // 10
+    std::int16_t listBarShown = -1;          // 8: -1 shown, 0 hidden
+    std::int16_t listBarWidth = 1450;        // 9: twips
+    std::int16_t treeWidth = 2800;           // 10: twips
     std::int16_t nextTip = 0;                // 11
     std::int16_t mailLinks = 0;              // 12: 0 system mailer, 1 browser, 2 own mail
     std::int32_t systemKey = kSystemKeyNone; // 13

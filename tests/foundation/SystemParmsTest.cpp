@@ -36,9 +36,9 @@ SystemParms sample()
     p.windowHeight = 7200;
     p.windowWidth = 9600;
     p.windowLeft = -300;
-    p.reserved8 = 0;
-    p.reserved9 = 1451;
-    p.reserved10 = 2801;
+    p.listBarShown = 0;
+    p.listBarWidth = 1451;
+    p.treeWidth = 2801;
     p.nextTip = 17;
     p.mailLinks = 2;
     p.systemKey = 0x12345678;
@@ -145,14 +145,14 @@ TEST(SystemParmsTest, ReadTimeUpgrades)
     for (const Case& c : cases) {
         SystemParms p;
         p.version = static_cast<int16_t>(c.version);
-        p.reserved8 = static_cast<int16_t>(c.r8);
-        p.reserved9 = static_cast<int16_t>(c.r9);
-        p.reserved10 = static_cast<int16_t>(c.r10);
+        p.listBarShown = static_cast<int16_t>(c.r8);
+        p.listBarWidth = static_cast<int16_t>(c.r9);
+        p.treeWidth = static_cast<int16_t>(c.r10);
         EXPECT_EQ(p.upgrade(), c.changed) << c.version << " " << c.r8;
         EXPECT_EQ(p.version, c.wantVersion);
-        EXPECT_EQ(p.reserved8, c.want8);
-        EXPECT_EQ(p.reserved9, c.want9);
-        EXPECT_EQ(p.reserved10, c.want10);
+        EXPECT_EQ(p.listBarShown, c.want8);
+        EXPECT_EQ(p.listBarWidth, c.want9);
+        EXPECT_EQ(p.treeWidth, c.want10);
     }
 }
 
@@ -168,8 +168,8 @@ TEST(SystemParmsTest, ReadFileUpgradesAndWriteFileRoundTrips)
     SystemParms p;
     ASSERT_TRUE(p.readFile(path));
     EXPECT_EQ(p.version, 2);
-    EXPECT_EQ(p.reserved8, -1);
-    EXPECT_EQ(p.reserved9, 1450);
+    EXPECT_EQ(p.listBarShown, -1);
+    EXPECT_EQ(p.listBarWidth, 1450);
     EXPECT_EQ(p.dataSetNames, sample().dataSetNames);
 
     ASSERT_TRUE(p.writeFile(path));

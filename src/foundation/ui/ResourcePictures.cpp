@@ -1,6 +1,7 @@
 #include "foundation/ui/ResourcePictures.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -63,6 +64,10 @@ QPixmap ResourcePictures::picture(int number, int size)
         return standardIcon(QStyle::SP_DriveHDIcon, size);
     case kKey:
         return keyPicture(size);
+    case kFileWithoutIcon: {
+        const QIcon themed = QIcon::fromTheme(QStringLiteral("folder-documents"));
+        return themed.isNull() ? standardIcon(QStyle::SP_DirIcon, size) : themed.pixmap(size, size);
+    }
     default:
         return {};
     }
@@ -74,6 +79,7 @@ bool ResourcePictures::has(int number)
     case kInformation:
     case kBackup:
     case kKey:
+    case kFileWithoutIcon:
         return true;
     default:
         return false;

@@ -11,9 +11,10 @@ namespace norvo {
 class ResourcePictures
 {
 public:
-    static constexpr int kInformation = 110; // the general message box's default
-    static constexpr int kBackup = 113;      // the backup reminder
-    static constexpr int kKey = 116;         // the password dialog
+    static constexpr int kInformation = 110;     // the general message box's default
+    static constexpr int kBackup = 113;          // the backup reminder
+    static constexpr int kKey = 116;             // the password dialog
+    static constexpr int kFileWithoutIcon = 207; // a notes file that has no icon of its own
 
     // The picture of that number at the given edge length in logical pixels; a null pixmap for
     // a number that has no picture.

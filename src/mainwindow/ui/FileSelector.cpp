@@ -1,5 +1,7 @@
 #include "mainwindow/ui/FileSelector.h"
 
+#include "foundation/WindowPosition.h"
+#include "foundation/ui/ResourcePictures.h"
 #include "mainwindow/ui/TreeListModel.h"
 #include "mainwindow/ui/TreeListView.h"
 
@@ -15,41 +17,89 @@
 
 namespace norvo {
 
-// ---- NrvCombo ----------------------------------------------------------------------------
+// ---- nrvCombo ----------------------------------------------------------------------------
 
-NrvCombo::NrvCombo(QWidget* parent) : QAbstractButton(parent)
+namespace {
+
+constexpr int kPictureSize = 16;
+constexpr long long kBoxHeightTwips = 305;
+
+} // namespace
+
+nrvCombo::nrvCombo(QWidget* parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("dirFiles"));
     setFocusPolicy(Qt::TabFocus);
-    setIconSize(QSize(16, 16));
+    setIconSize(QSize(kPictureSize, kPictureSize));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::pressed, this, &nrvCombo::DropDown);
 }
 
-QSize NrvCombo::sizeHint() const
+void nrvCombo::setCaption(const QString& caption)
+{
+    setText(caption);
+    setToolTip(caption);
+    updateGeometry();
+    Refresh();
+}
+
+void nrvCombo::setIconLeft(bool iconLeft)
+{
+    m_iconLeft = iconLeft;
+    updateGeometry();
+    Refresh();
+}
+
+void nrvCombo::setPicLeft(const QPixmap& picture)
+{
+    m_picture = picture;
+    m_resPicture = 0;
+    Refresh();
+}
+
+void nrvCombo::setResPicLeft(int number)
+{
+    m_picture = number > 0 ? ResourcePictures::picture(number, kPictureSize) : QPixmap();
+    m_resPicture = number;
+    Refresh();
+}
+
+void nrvCombo::Refresh()
+{
+    update();
+}
+
+QSize nrvCombo::sizeHint() const
 {
     QStyleOptionComboBox option;
     option.initFrom(this);
     const QFontMetrics metrics(font());
-    const QSize content(metrics.horizontalAdvance(text()) + iconSize().width() + 8,
-                        qMax(metrics.height(), iconSize().height()));
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
+    const int picture = m_iconLeft ? kPictureSize + 8 : 0;
+    const QSize content(metrics.horizontalAdvance(text()) + picture,
+                        qMax(metrics.height(), m_iconLeft ? kPictureSize : 0));
+    QSize size = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
+    // The box is 305 twips high unless the style needs more.
+    const int height =
+        static_cast<int>(WindowPosition::twipsToPixels(kBoxHeightTwips, logicalDpiY()));
+    return {size.width(), qMax(size.height(), height)};
 }
 
-QSize NrvCombo::minimumSizeHint() const
+QSize nrvCombo::minimumSizeHint() const
 {
     QSize size = sizeHint();
     size.setWidth(qMin(size.width(), 80));
     return size;
 }
 
-void NrvCombo::paintEvent(QPaintEvent*)
+void nrvCombo::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     option.initFrom(this);
     option.editable = false;
     option.currentText = text();
-    option.currentIcon = icon();
+    if (m_iconLeft && !m_picture.isNull())
+        option.currentIcon = QIcon(m_picture);
     option.iconSize = iconSize();
     if (isDown())
         option.state |= QStyle::State_On | QStyle::State_Sunken;
@@ -57,12 +107,22 @@ void NrvCombo::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
+void nrvCombo::keyPressEvent(QKeyEvent* event)
+{
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if ((event->key() == Qt::Key_F4 && !(event->modifiers() & Qt::AltModifier)) || altDown) {
+        emit DropDown();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 // ---- FileSelector ------------------------------------------------------------------------
 
 QIcon FileSelector::defaultFileIcon()
 {
-    QIcon icon = QIcon::fromTheme(QStringLiteral("folder-documents"));
-    return icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DirIcon) : icon;
+    return QIcon(ResourcePictures::picture(ResourcePictures::kFileWithoutIcon, kPictureSize));
 }
 
 FileSelector::FileSelector(QWidget* parent) : QWidget(parent)
@@ -70,8 +130,8 @@ FileSelector::FileSelector(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("picBx_5"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_box = new NrvCombo(this);
-    m_box->setIcon(defaultFileIcon());
+    m_box = new nrvCombo(this);
+    m_box->setResPicLeft(ResourcePictures::kFileWithoutIcon);
     layout->addWidget(m_box);
 
     m_popup = new QFrame(this, Qt::Popup);
@@ -85,7 +145,10 @@ FileSelector::FileSelector(QWidget* parent) : QWidget(parent)
     m_list->setExpandsOnDoubleClick(false);
     popupLayout->addWidget(m_list);
 
-    connect(m_box, &QAbstractButton::pressed, this, &FileSelector::showPopup);
+    m_popup->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    connect(m_box, &nrvCombo::DropDown, this, &FileSelector::showPopup);
     connect(m_list, &QAbstractItemView::clicked, this, &FileSelector::choose);
     connect(m_list, &QAbstractItemView::activated, this, &FileSelector::choose);
 }
@@ -97,21 +160,37 @@ void FileSelector::setModel(TreeListModel* model)
 
 void FileSelector::setCaption(const QString& text)
 {
-    m_box->setText(text);
-    m_box->setToolTip(text);
-    m_box->updateGeometry();
-    m_box->update();
+    m_box->setCaption(text);
 }
 
 QString FileSelector::caption() const
 {
-    return m_box->text();
+    return m_box->Caption();
 }
 
 void FileSelector::setFileIcon(const QIcon& icon)
 {
-    m_box->setIcon(icon.isNull() ? defaultFileIcon() : icon);
-    m_box->update();
+    if (icon.isNull())
+        m_box->setResPicLeft(ResourcePictures::kFileWithoutIcon);
+    else
+        m_box->setPicLeft(icon.pixmap(kPictureSize, kPictureSize));
+}
+
+bool FileSelector::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isPopupShown()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const bool close = key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4 ||
+                           (key->key() == Qt::Key_L && (mods & Qt::ControlModifier)) ||
+                           (key->key() == Qt::Key_Up && (mods & Qt::AltModifier));
+        if (close) {
+            hidePopup();
+            emit popupDismissed();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FileSelector::showPopup()

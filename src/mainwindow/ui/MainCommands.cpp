@@ -9,7 +9,8 @@ const QStringList& windowTools()
     static const QStringList tools = {
         "btnExit",     // closes the window, which runs the shutdown
         "shwLargeBar", // the toolbars
-        "shwSmallBar", "shwExtrasBar", "shwPowerBar",
+        "shwSmallBar",  "shwExtrasBar", "shwPowerBar",
+        "shwShortcuts", // the list bar
     };
     return tools;
 }

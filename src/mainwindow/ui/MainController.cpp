@@ -94,6 +94,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     connect(&w, &frm1::treeItemActivated, this, &MainController::ShowItem);
     connect(&w, &frm1::fileChosen, this, &MainController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::onCommand);
+    connect(&w, &frm1::statusPanelClicked, this, &MainController::onStatusPanelClicked);
     w.setCloseHandler([this] {
         if (!Form_QueryUnload())
             return false;
@@ -135,10 +136,8 @@ void MainController::Form_Load(QWidget* splash)
     if (placement.stored())
         w.applyPlacementTwips(placement.left, placement.maximised ? 0 : placement.top,
                               placement.width, placement.height, placement.maximised);
-    if (m_system.parms().reserved10 > 0)
-        w.setTreeWidthTwips(m_system.parms().reserved10);
-    if (m_system.parms().reserved9 > 0)
-        w.setListBarWidthTwips(m_system.parms().reserved9);
+    const SystemParms& parms = m_system.parms();
+    w.restorePanes(parms.listBarShown != 0, parms.listBarWidth, parms.treeWidth);
 
     m_startMinimised = m_options.commandLine.startMinimised();
     if (splash)
@@ -204,8 +203,12 @@ void MainController::Form_Unload()
             MainPlacement stored{placement.left, placement.top, placement.width, placement.height,
                                  placement.maximised};
             stored.storeIn(m_system.parms());
-            m_system.parms().reserved10 = static_cast<std::int16_t>(
-                std::clamp<long long>(m_window->treeWidthTwips(), 0, 32767));
+            const auto field = [](long long twips) {
+                return static_cast<std::int16_t>(std::clamp<long long>(twips, 0, 32767));
+            };
+            m_system.parms().listBarShown = m_window->isListBarShown() ? -1 : 0;
+            m_system.parms().listBarWidth = field(m_window->listBarWidthTwips());
+            m_system.parms().treeWidth = field(m_window->treeWidthTwips());
             (void)m_system.WriteSystemParms(*m_port);
         }
         m_session->CloseForShutdown();
@@ -322,6 +325,27 @@ void MainController::onCommand(const QString& tool)
         } else {
             onFileChosen(q(m_session->currentFileKey()));
         }
+    }
+}
+
+void MainController::onStatusPanelClicked(int panel)
+{
+    if (panel == NrvStatBar::LockPanel) {
+        LockPanelClick();
+    } else if (panel == NrvStatBar::MessagePanel) {
+        // The reminder panel: the note's reminder, when one may be set now.
+        if (m_window->isToolEnabled(QStringLiteral("btnReminder")))
+            onCommand(QStringLiteral("btnReminder"));
+        else
+            beep();
+    } else if (panel == NrvStatBar::BrowserPanel) {
+        // The chosen browser, from its stored path (field 15 is indexed by browser number).
+        const SystemParms& parms = m_system.parms();
+        const QString path = parms.browser > 0
+                                 ? q(UnescapeDelims(GetField1(parms.browserPaths, parms.browser)))
+                                 : QString();
+        if (path.isEmpty() || !QProcess::startDetached(path, {}))
+            beep();
     }
 }
 
@@ -512,6 +536,7 @@ void MainController::setLockPanel(bool visible, int picture)
         bar->setPanelIcon(NrvStatBar::LockPanel, icon);
     }
     bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);
+    bar->SetPanelVisible(NrvStatBar::LockPanel, visible);
 }
 
 } // namespace norvo

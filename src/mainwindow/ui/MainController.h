@@ -116,6 +116,7 @@ private:
     void runDelayedEvent(int code);
     void onCommand(const QString& tool);
     void onFileChosen(const QString& key);
+    void onStatusPanelClicked(int panel);
     void applyToolBarOptions();
     void showTipOfTheDay();
     void openNextPendingFile();

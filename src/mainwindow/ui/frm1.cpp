@@ -8,6 +8,7 @@
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/TreeListView.h"
+#include "mainwindow/ui/cSplit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QSplitter>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,11 +26,7 @@ namespace norvo {
 
 namespace {
 
-// Limits of the panes, in twips.
-constexpr long long kMaxListBarTw = 2500;
-constexpr long long kMinNotePaneTw = 200;
 constexpr long long kMinWindowHeightTw = 2000;
-constexpr int kMinPanePx = 8;
 
 // Which toolbar each View menu toggle shows and hides.
 const QList<QPair<QString, QString>>& toggles()
@@ -104,19 +101,14 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(2, 2, 2, 2);
 
-    m_split = new QSplitter(Qt::Horizontal, central);
-    m_split->setObjectName(QStringLiteral("splMain"));
-    m_split->setChildrenCollapsible(false);
+    m_split = new cSplit(central);
     centralLayout->addWidget(m_split);
 
     m_listBarPane = new QFrame(m_split);
     m_listBarPane->setObjectName(QStringLiteral("lstBar"));
-    m_listBarPane->setMinimumWidth(kMinPanePx);
-    m_listBarPane->hide();
 
     m_treeColumn = new QWidget(m_split);
     m_treeColumn->setObjectName(QStringLiteral("treeColumn"));
-    m_treeColumn->setMinimumWidth(kMinPanePx);
     auto* columnLayout = new QVBoxLayout(m_treeColumn);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(3);
@@ -143,26 +135,28 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
 
     m_notePane = new QWidget(m_split);
     m_notePane->setObjectName(QStringLiteral("picBx_4"));
-    m_notePane->setMinimumWidth(pixelsFromTwips(kMinNotePaneTw));
     auto* noteLayout = new QVBoxLayout(m_notePane);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     setNoteView(std::make_unique<NotePreview>());
 
-    m_split->addWidget(m_listBarPane);
-    m_split->addWidget(m_treeColumn);
-    m_split->addWidget(m_notePane);
-    m_split->handle(1)->setObjectName(QStringLiteral("picBx_0"));
-    m_split->handle(2)->setObjectName(QStringLiteral("picBx_3"));
-    m_split->installEventFilter(this);
-    // The note pane takes what the window gains or loses; the tree keeps its width.
-    m_split->setStretchFactor(0, 0);
-    m_split->setStretchFactor(1, 0);
-    m_split->setStretchFactor(2, 1);
+    // Until the stored state is restored the list bar is hidden.
+    m_split->restore(false, 1450, 2800);
+    m_split->setPanes(m_listBarPane, m_treeColumn, m_notePane);
+    connect(m_split, &cSplit::Moved, this, &frm1::splitterMoved);
     setCentralWidget(central);
 
     m_statBar = new NrvStatBar(this);
+    m_statBar->addMainWindowPanels();
     setStatusBar(m_statBar);
-    connect(m_statBar, &NrvStatBar::panelClicked, this, &frm1::statusPanelClicked);
+    connect(m_statBar, &NrvStatBar::Click, this, &frm1::statusPanelClicked);
+
+    // Ctrl+L and F4 drop the file list down; with it down they give the tree the focus.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_L)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &frm1::dropFileList);
+    }
+    connect(m_fileSelector, &FileSelector::popupDismissed, this,
+            [this] { (m_view == kStylesView ? m_styleTree : m_noteTree)->setFocus(); });
 
     connect(m_noteTree, &TreeListView::itemActivated, this, [this](int item) {
         if (m_view == kNotesView)
@@ -224,7 +218,7 @@ void frm1::setDataLoaded(bool loaded, bool writable)
     m_fileSelector->setVisible(loaded);
     if (!loaded)
         m_fileSelector->hidePopup();
-    m_statBar->setVisible(loaded);
+    m_statBar->setVisible(loaded && m_statBar->panelCount() > 0);
 
     if (!loaded) {
         if (m_view == kStylesView)
@@ -303,6 +297,18 @@ void frm1::selectTreeItem(long index)
     tree->selectItem(static_cast<int>(index));
 }
 
+void frm1::dropFileList()
+{
+    if (!m_loaded || m_fileSelector->isHidden())
+        return;
+    if (m_fileSelector->isPopupShown()) {
+        m_fileSelector->hidePopup();
+        (m_view == kStylesView ? m_styleTree : m_noteTree)->setFocus();
+    } else {
+        m_fileSelector->showPopup();
+    }
+}
+
 void frm1::setCurrentFileName(const QString& name)
 {
     m_fileSelector->setCaption(name);
@@ -367,6 +373,8 @@ void frm1::onTool(const QString& tool)
 {
     if (tool.compare(QLatin1String("btnExit"), Qt::CaseInsensitive) == 0)
         close();
+    else if (tool.compare(QLatin1String("shwShortcuts"), Qt::CaseInsensitive) == 0)
+        setListBarShown(!isListBarShown());
     else if (tool.startsWith(QLatin1String("shw"), Qt::CaseInsensitive))
         toggleToolBar(tool);
     emit commandTriggered(tool);
@@ -411,80 +419,39 @@ int frm1::pixelsFromTwips(long long twips) const
 
 void frm1::setListBarShown(bool shown)
 {
-    if (shown == m_listBarShown)
-        return;
-    const long long listBar = listBarWidthTwips();
-    const long long tree = treeWidthTwips();
-    m_listBarShown = shown;
-    m_listBarPane->setVisible(shown);
+    m_split->setListBarShown(shown);
     m_tools->setChecked(QStringLiteral("shwShortcuts"), shown);
-    m_pendingListBarTw = listBar;
-    m_pendingTreeTw = tree;
-    m_widthsPending = true;
-    applySplitterWidths();
 }
 
 bool frm1::isListBarShown() const
 {
-    return m_listBarShown;
+    return m_split->isListBarShown();
 }
 
 long long frm1::listBarWidthTwips() const
 {
-    if (m_widthsPending || !m_listBarShown)
-        return m_pendingListBarTw;
-    return twipsFromPixels(m_split->sizes().value(0));
+    return m_split->listBarWidthTwips();
 }
 
 void frm1::setListBarWidthTwips(long long twips)
 {
-    const long long tree = treeWidthTwips();
-    m_pendingListBarTw = twips;
-    m_pendingTreeTw = tree;
-    m_widthsPending = true;
-    applySplitterWidths();
+    m_split->restore(isListBarShown(), twips, treeWidthTwips());
 }
 
 long long frm1::treeWidthTwips() const
 {
-    if (m_widthsPending)
-        return m_pendingTreeTw;
-    return twipsFromPixels(m_split->sizes().value(1));
+    return m_split->treeWidthTwips();
 }
 
 void frm1::setTreeWidthTwips(long long twips)
 {
-    const long long listBar = listBarWidthTwips();
-    m_pendingListBarTw = listBar;
-    m_pendingTreeTw = twips;
-    m_widthsPending = true;
-    applySplitterWidths();
+    m_split->restore(isListBarShown(), listBarWidthTwips(), twips);
 }
 
-void frm1::applySplitterWidths()
+void frm1::restorePanes(bool listBarShown, long long listBarTwips, long long treeTwips)
 {
-    const int handles = m_split->handleWidth() * (m_listBarShown ? 2 : 1);
-    const int inner = m_split->width() - handles;
-    // Before the first layout the splitter has no width yet: keep the request until it has.
-    if (!m_widthsPending || inner <= 0 || !m_split->isVisible())
-        return;
-    const int minNote = pixelsFromTwips(kMinNotePaneTw);
-    int listBar = 0;
-    if (m_listBarShown)
-        listBar = std::clamp(pixelsFromTwips(m_pendingListBarTw), kMinPanePx,
-                             std::max(kMinPanePx, pixelsFromTwips(kMaxListBarTw)));
-    const int tree = std::clamp(pixelsFromTwips(m_pendingTreeTw), kMinPanePx,
-                                std::max(kMinPanePx, inner - listBar - minNote));
-    const int note = std::max(minNote, inner - listBar - tree);
-    m_split->setSizes({listBar, tree, note});
-    m_widthsPending = false;
-}
-
-bool frm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_split && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        applySplitterWidths();
-    return QMainWindow::eventFilter(watched, event);
+    m_split->restore(listBarShown, listBarTwips, treeTwips);
+    m_tools->setChecked(QStringLiteral("shwShortcuts"), listBarShown);
 }
 
 // ---- Placement ---------------------------------------------------------------------------

@@ -4,11 +4,11 @@
 // the trees it is given (through TreeListModels over the core lists), shows what it is told,
 // and reports what the user does as signals.
 //
-// Layout, left to right under the menu bar and the toolbars: the list bar pane (lstBar, hidden
-// until the list bar exists), the tree column (the file selector strip picBx_5 over the tree
-// pane picBx_2 with the notes tree TList and the styles tree tlmStyles), and the note pane
-// picBx_4; the splitter bars between them are picBx_0 and picBx_3; the status strip picBx_1
-// runs along the bottom. Widths are exchanged in twips, as they are stored.
+// Layout, left to right under the menu bar and the toolbars: the list bar pane (lstBar, shown
+// or hidden by the stored flag and "shwShortcuts"), the tree column (the file selector strip
+// picBx_5 over the tree pane picBx_2 with the notes tree TList and the styles tree tlmStyles), and
+// the note pane picBx_4; the splitter bars between them are picBx_0 and picBx_3; the status strip
+// picBx_1 runs along the bottom. Widths are exchanged in twips, as they are stored.
 
 #include "mainwindow/ui/MainBands.h"
 #include "mainwindow/ui/TreeListModel.h"
@@ -17,14 +17,13 @@
 #include <functional>
 #include <memory>
 
-class QSplitter;
-
 namespace norvo {
 
 class FileSelector;
 class NoteView;
 class NrvStatBar;
 class ToolSet;
+class cSplit;
 class TreeList;
 class TreeListView;
 
@@ -100,7 +99,11 @@ public:
     void setDataSetPanel(const QString& dataSetName);
 
     // ---- Panes and splitters (twips) -------------------------------------------------------
+    // The stored widths follow the window (cSplit); they are what is stored at shutdown.
     QWidget* listBarPane() const { return m_listBarPane; }
+    cSplit* splitter() const { return m_split; }
+    // The state kept in the system parameter record, as read at start.
+    void restorePanes(bool listBarShown, long long listBarTwips, long long treeTwips);
     void setListBarShown(bool shown);
     bool isListBarShown() const;
     long long listBarWidthTwips() const;
@@ -143,21 +146,22 @@ signals:
     // The user showed or hid a toolbar (to be kept in the options).
     void toolBarShownChanged(const QString& band, bool shown);
     void statusPanelClicked(int panel);
+    // A splitter bar (1 list bar, 2 tree) was moved: the note is to be laid out again.
+    void splitterMoved(int bar, long long leftTwips);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onTool(const QString& tool);
-    void applySplitterWidths();
+    void dropFileList();
     void toggleToolBar(const QString& toggleTool);
 
     ToolSet* m_tools = nullptr;
     MainBands m_bands;
     NrvStatBar* m_statBar = nullptr;
-    QSplitter* m_split = nullptr;
+    cSplit* m_split = nullptr;
     QWidget* m_listBarPane = nullptr;
     QWidget* m_treeColumn = nullptr;
     QWidget* m_treePane = nullptr;
@@ -175,11 +179,6 @@ private:
     bool m_allowSpeller = false;
     bool m_searchAvailable = false;
     int m_view = kNotesView;
-    bool m_listBarShown = false;
-    // Widths asked for before the splitter had a size; applied at its first real layout.
-    long long m_pendingListBarTw = 1450;
-    long long m_pendingTreeTw = 2800;
-    bool m_widthsPending = true;
 };
 
 } // namespace norvo

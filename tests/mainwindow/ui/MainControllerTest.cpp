@@ -8,6 +8,7 @@
 #include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "support/TempDir.h"
 
@@ -115,6 +116,42 @@ TEST(MainController, ShutdownStoresTheBookmarkAndThePlacement)
     auto again = install.start();
     EXPECT_EQ(again->session().noteTree().currentIndex(), 1);
     EXPECT_EQ(again->window().windowTitle(), "Norvo!    New File\\Projects");
+    again->window().close();
+}
+
+TEST(MainController, TheListBarAndPaneWidthsAreRestoredAndStoredInTwips)
+{
+    Installation install;
+    {
+        SystemParmsFile file(install.appDir);
+        ASSERT_TRUE(file.ReadSystemParms(install.port));
+        file.parms().listBarShown = 0;
+        file.parms().listBarWidth = 1800;
+        file.parms().treeWidth = 3300;
+        ASSERT_TRUE(file.WriteSystemParms(install.port));
+    }
+    {
+        auto controller = install.start();
+        frm1& w = controller->window();
+        EXPECT_FALSE(w.isListBarShown());
+        EXPECT_TRUE(w.listBarPane()->isHidden());
+        EXPECT_EQ(w.treeWidthTwips(), 3300);
+        w.tools().actions("shwShortcuts").first()->trigger();
+        EXPECT_TRUE(w.isListBarShown());
+        EXPECT_EQ(w.listBarWidthTwips(), 1800);
+        w.setTreeWidthTwips(2700);
+        ASSERT_TRUE(w.close());
+    }
+    SystemParms stored;
+    ASSERT_TRUE(stored.readFile(SystemParms::pathIn(install.appDir)).ok);
+    EXPECT_EQ(stored.listBarShown, -1);
+    EXPECT_EQ(stored.listBarWidth, 1800);
+    EXPECT_EQ(stored.treeWidth, 2700);
+
+    auto again = install.start();
+    EXPECT_TRUE(again->window().isListBarShown());
+    EXPECT_EQ(again->window().listBarWidthTwips(), 1800);
+    EXPECT_EQ(again->window().treeWidthTwips(), 2700);
     again->window().close();
 }
 

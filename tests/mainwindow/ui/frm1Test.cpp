@@ -259,17 +259,17 @@ TEST(frm1, StatusStripHasSixPanelsAndTheDataSetPanel)
     frm1 window;
     NrvStatBar* bar = window.statBar();
     EXPECT_EQ(bar->objectName(), "picBx_1");
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_TRUE(bar->findChild<QWidget*>(QStringLiteral("pnl_%1").arg(n))) << n;
+    EXPECT_EQ(bar->panelCount(), 6);
     EXPECT_FALSE(bar->isPanelVisible(NrvStatBar::LockPanel));
     EXPECT_TRUE(bar->isPanelVisible(NrvStatBar::MessagePanel));
     window.setDataSetPanel("My Notes");
     EXPECT_EQ(bar->panelText(4), "DS: My Notes");
     window.setPanelText(7, "ignored"); // no such panel
-    QSignalSpy clicked(bar, &NrvStatBar::panelClicked);
+    QSignalSpy clicked(&window, &frm1::statusPanelClicked);
     window.setDataLoaded(true, true);
     window.show();
-    QTest::mouseClick(bar->panel(3), Qt::LeftButton);
+    EXPECT_TRUE(bar->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panelRect(3).center());
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 3);
 }
@@ -277,6 +277,7 @@ TEST(frm1, StatusStripHasSixPanelsAndTheDataSetPanel)
 TEST(frm1, SplitterWidthsInTwipsRoundTripWithinTheirLimits)
 {
     frm1 window;
+    window.setDataLoaded(true, true);
     window.resize(1000, 700);
     window.setTreeWidthTwips(3600);
     EXPECT_EQ(window.treeWidthTwips(), 3600); // kept until laid out
@@ -289,6 +290,14 @@ TEST(frm1, SplitterWidthsInTwipsRoundTripWithinTheirLimits)
     EXPECT_NEAR(window.listBarWidthTwips(), 2500, pixel);
     EXPECT_NEAR(window.treeWidthTwips(), 3600, pixel);
     EXPECT_TRUE(window.tools().isChecked("shwShortcuts"));
+
+    window.tools().actions("shwShortcuts").first()->trigger();
+    EXPECT_FALSE(window.isListBarShown());
+    EXPECT_FALSE(window.tools().isChecked("shwShortcuts"));
+    EXPECT_TRUE(window.listBarPane()->isHidden());
+    EXPECT_NEAR(window.treeWidthTwips(), 3600, pixel);
+    window.tools().actions("shwShortcuts").first()->trigger();
+    EXPECT_TRUE(window.isListBarShown());
 
     window.setTreeWidthTwips(1000000); // the note pane keeps its minimum
     const auto* notePane = window.findChild<QWidget*>("picBx_4");
