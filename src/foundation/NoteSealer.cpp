@@ -166,6 +166,16 @@ void NoteSealer::keep(std::unique_ptr<Secret> key, std::string_view word)
     m_key = std::move(key);
 }
 
+bool NoteSealer::keepDerivedKey(const Secret& derived, std::string_view word)
+{
+    auto key = std::make_unique<Secret>(kKeyBytes);
+    if (!key->ok())
+        return false;
+    std::copy(derived.data(), derived.data() + kKeyBytes, key->data());
+    keep(std::move(key), word);
+    return m_word != nullptr;
+}
+
 namespace {
 
 // Argon2id of `word` into `out` (key followed by check).
@@ -190,12 +200,7 @@ bool NoteSealer::checkAgainstVerifier(std::string_view stored, std::string_view 
         return false;
     if (::sodium_memcmp(derived.data() + kKeyBytes, v->check.data(), kCheckBytes) != 0)
         return false;
-    auto key = std::make_unique<Secret>(kKeyBytes);
-    if (!key->ok())
-        return false;
-    std::copy(derived.data(), derived.data() + kKeyBytes, key->data());
-    keep(std::move(key), word);
-    return m_word != nullptr;
+    return keepDerivedKey(derived, word);
 }
 
 bool NoteSealer::storeVerifier(std::string_view word)
@@ -222,12 +227,7 @@ bool NoteSealer::storeVerifier(std::string_view word)
         m_dataSet.parms().keyWord = std::move(previous);
         return false;
     }
-    auto key = std::make_unique<Secret>(kKeyBytes);
-    if (!key->ok())
-        return false;
-    std::copy(derived.data(), derived.data() + kKeyBytes, key->data());
-    keep(std::move(key), word);
-    return true;
+    return keepDerivedKey(derived, word);
 }
 
 bool NoteSealer::acceptLegacyKeyWord(std::string_view word)

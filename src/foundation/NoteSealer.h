@@ -98,6 +98,8 @@ private:
     // unchanged) when it cannot be written.
     bool storeVerifier(std::string_view word);
     void keep(std::unique_ptr<Secret> key, std::string_view word);
+    // Keeps the key half of a derived key-and-check, with the word; false when memory failed.
+    bool keepDerivedKey(const Secret& derived, std::string_view word);
 
     DataSet& m_dataSet;
     UserPort& m_port;
