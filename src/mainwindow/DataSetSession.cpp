@@ -6,6 +6,7 @@
 #include "foundation/SystemParmsFile.h"
 #include "foundation/TreeFiles.h"
 #include "foundation/UserPort.h"
+#include "mainwindow/NotesTree.h"
 #include "mainwindow/SessionView.h"
 
 #include <cstdio>
@@ -347,12 +348,16 @@ void DataSetSession::afterTreeLoad(TreeList& tree)
     if (rootKind != "Z2")
         tree.setData(0, PutField2(tree.item(0).data, 2, "Z2"));
     for (int i = 0; i < tree.count(); ++i) {
-        const bool folder = i == 0 || tree.hasChildren(i) || GetField2(tree.item(i).data, 2) == "X";
-        if (!folder)
-            continue;
-        tree.setBold(i, true);
-        if (converting)
-            tree.setSorted(i, true);
+        if (IsFolder(tree, i)) {
+            tree.setBold(i, true);
+            if (converting)
+                tree.setSorted(i, true);
+            else if (i > 0 && !tree.item(i).sorted && tree.item(i).pictureNumber <= 9)
+                FixItemPicture(tree, i);
+        }
+        // An item with a picture of its own shows it.
+        if (tree.item(i).pictureNumber > 0)
+            tree.setPicture(i, tree.item(i).pictureNumber);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "foundation/NoteRecord.h"
 #include "foundation/TreeList.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
 
     // `encryption` shows notes under the unlock rules; without it notes are read plainly.
     NotesTree(DataSetSession& session, SessionView& view, NoteEncryption* encryption = nullptr);
+    // The present moment as "YYYYMMDDhhmmss" for the created date of new records; tests fix it.
+    void setClock(std::function<std::string()> now) { m_now = std::move(now); }
     NotesTree(const NotesTree&) = delete;
     NotesTree& operator=(const NotesTree&) = delete;
 
@@ -137,7 +140,9 @@ public:
     // The editor's save of the shown note: places a new item (or retitles an existing one),
     // re-sorts a sorted folder, writes the record and the tree file. `title` is the checked
     // title of section 1; blanks only become "* No Title *". False when nothing was written.
-    bool SaveNote(const std::string& title, const std::vector<NoteSection>& sections, int icon = 0);
+    // `icon` is the note's icon number (record field 3); -1 keeps the record's.
+    bool SaveNote(const std::string& title, const std::vector<NoteSection>& sections,
+                  int icon = -1);
     // Drops unsaved edits and a pending creation, and shows the bookmarked item again.
     void CancelEdit();
 
@@ -188,16 +193,22 @@ public:
     // Writes the tree file of the shown file when it has items. True when written.
     bool SaveTree();
 
+    // The data string of the item shown in the editor (what CancelEdit goes back to).
+    const std::string& bookmark() const { return m_bookmark; }
+
 private:
     bool startCreation(bool folder, int mode);
-    int insertAtCreationPlace(const std::string& text);
-    void deleteForGood();
-    void deleteSelectedForGood();
-    void moveSelectedToDeleted();
-    void afterShapeChange();
+    int insertAtCreationPlace(int anchor, const std::string& text);
+    void dropPendingItem();
+    void cancelPending();
+    void DeleteSelected();
+    void deleteFile();
+    bool showNote(int index);
+    long folderNoteStyle(int index);
+    bool writeTreeString(int index, const std::string& treeString);
+    bool writeIcon(int index, int icon);
     void setCurrentSilently(int index);
-    void setFileIcon(int picture);
-    std::string statusForSelection() const;
+    bool writable() const;
 
     DataSetSession& m_session;
     SessionView& m_view;
@@ -211,6 +222,8 @@ private:
     bool m_noteEditable = false;
     long m_newNoteStyle = 0;
     long m_newFolderNoteStyle = 0;
+    std::string m_bookmark;
+    std::function<std::string()> m_now;
 };
 
 } // namespace norvo
