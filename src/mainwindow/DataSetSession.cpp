@@ -178,7 +178,7 @@ void DataSetSession::doAutoSaveTree()
     if (!m_options.autoSaveTree() || !m_dataSet->isOpen() || m_currentFileKey.empty())
         return;
     BusyPointer busy(m_ui);
-    (void)SaveTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
+    (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
 }
 
 namespace {
@@ -236,7 +236,7 @@ void DataSetSession::saveChangedTrees()
     if (!m_dataSet->isOpen())
         return;
     if (m_noteTree.changed() && !m_currentFileKey.empty())
-        (void)SaveTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
+        (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
     if (m_styleTree.changed())
         (void)SaveTreeFile(*m_dataSet, m_styleTree, treePath(kStylesKey));
 }

@@ -111,6 +111,22 @@ void FixAllFolderPictures(TreeList& tree)
     }
 }
 
+bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path)
+{
+    if (tree.findData(kPendingItemData) < 0)
+        return SaveTreeFile(dataSet, tree, path);
+    TreeList copy;
+    TreeListBuffer all = tree.copyAll();
+    copy.insertBuffer(all, TreeList::Place::AtTop);
+    TListFreeBuffer(all);
+    for (int i = copy.findData(kPendingItemData); i > 0; i = copy.findData(kPendingItemData))
+        copy.removeItem(i);
+    if (!SaveTreeFile(dataSet, copy, path))
+        return false;
+    tree.markSaved();
+    return true;
+}
+
 long RecordNumberOf(const std::string& itemData)
 {
     return std::atol(GetField2(itemData, 1).c_str());
@@ -571,6 +587,35 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     return true;
 }
 
+bool NotesTree::RenameItem(int index, const std::string& title)
+{
+    TreeList& t = tree();
+    if (!writable() || index <= 0 || !t.isValidIndex(index) ||
+        t.item(index).data == kPendingItemData)
+        return false;
+    if (t.currentIndex() != index || m_bookmark != t.item(index).data || m_session.noteDirty())
+        SelectItem(index); // saves a modified note first
+    if (t.currentIndex() != index)
+        return false;
+    const NoteRecord& note = m_session.records().noteBuffer();
+    std::vector<NoteSection> sections;
+    if (note.isSealed()) {
+        if (!m_encryption || m_encryption->shownSections().empty())
+            return false;
+        sections = m_encryption->shownSections();
+    } else {
+        sections = note.sections();
+    }
+    if (sections.empty())
+        sections.push_back({0, "Title", ""});
+    sections.front().text = title;
+    if (!SaveNote(title, sections))
+        return false;
+    // The editor shows the saved note, new title included.
+    (void)showNote(t.currentIndex());
+    return true;
+}
+
 void NotesTree::CancelEdit()
 {
     if (m_session.view() == DataSetSession::kNotesView) {
@@ -768,8 +813,8 @@ bool NotesTree::SaveTree()
     if (t.count() == 0 || m_session.currentFileKey().empty() ||
         m_session.view() != DataSetSession::kNotesView)
         return false;
-    return SaveTreeFile(m_session.dataSet(), t,
-                        m_session.dataSet().treeFilePath(m_session.currentFileKey()));
+    return SaveNoteTreeFile(m_session.dataSet(), t,
+                            m_session.dataSet().treeFilePath(m_session.currentFileKey()));
 }
 
 bool NotesTree::RenameFile()

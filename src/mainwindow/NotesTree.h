@@ -32,6 +32,7 @@
 
 namespace norvo {
 
+class DataSet;
 class DataSetSession;
 class NoteEncryption;
 class SessionView;
@@ -59,6 +60,9 @@ bool SameIndentLevel(const TreeList& tree);
 void FixItemPicture(TreeList& tree, int index);
 // The unsorted-folder rule for every folder whose Sorted flag is clear.
 void FixAllFolderPictures(TreeList& tree);
+// Saves a notes tree to its tree file (SaveTreeFile) without the placeholder of a note being
+// created: a crash before that note is saved must not leave an item without a record.
+bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path);
 // The record number of an item data string (subfield 1); 0 for the root or a bad string.
 long RecordNumberOf(const std::string& itemData);
 
@@ -143,6 +147,11 @@ public:
     // `icon` is the note's icon number (record field 3); -1 keeps the record's.
     bool SaveNote(const std::string& title, const std::vector<NoteSection>& sections,
                   int icon = -1);
+    // The end of editing an item's label in the tree: the title is section 1's text, so the
+    // item is shown and saved with that text as its new title (record title, section 1, tree
+    // text, place in a sorted folder). False for the root, the placeholder, a note whose texts
+    // are sealed and not open, or when nothing was written.
+    bool RenameItem(int index, const std::string& title);
     // Drops unsaved edits and a pending creation, and shows the bookmarked item again.
     void CancelEdit();
 

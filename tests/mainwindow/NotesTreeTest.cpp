@@ -295,6 +295,22 @@ TEST(NotesTree, CancellingACreationLeavesNoTraceAndShowsTheItemBefore)
     EXPECT_FALSE(h.notes->creationPending());
 }
 
+TEST(NotesTree, ThePlaceholderNeverReachesTheTreeFile)
+{
+    TreeHarness h;
+    h.select("12");
+    ASSERT_TRUE(h.notes->NewNote(0));
+    h.t().markChanged(); // any change waiting to be saved
+    ASSERT_TRUE(h.notes->SaveTree());
+    EXPECT_LT(h.saved("00001")->findData(kPendingItemData), 0);
+    EXPECT_GT(h.at(kPendingItemData), 0); // the creation goes on
+
+    h.t().markChanged();
+    h.session->CloseForShutdown();
+    EXPECT_LT(h.saved("00001")->findData(kPendingItemData), 0);
+    EXPECT_EQ(h.saved("00001")->count(), 6);
+}
+
 TEST(NotesTree, RenamingRetitlesItemAndRecordAndKeepsASortedFolderInOrder)
 {
     struct Case
@@ -321,6 +337,23 @@ TEST(NotesTree, RenamingRetitlesItemAndRecordAndKeepsASortedFolderInOrder)
         // The click that saved still shows the note clicked.
         EXPECT_EQ(h.t().currentIndex(), h.at("12"));
     }
+}
+
+TEST(NotesTree, EditingALabelInTheTreeRenamesTitleAndFirstSection)
+{
+    TreeHarness h;
+    h.select("6");
+    h.session->setNoteDirty(true); // an edit of another note is saved first
+    h.view.title = "Beta edited";
+    ASSERT_TRUE(h.notes->RenameItem(h.at("7"), "Alpha"));
+    EXPECT_EQ(UnescapeDelims(h.record(6).title), "Beta edited");
+    const NoteRecord r = h.record(7);
+    EXPECT_EQ(UnescapeDelims(r.title), "Alpha");
+    EXPECT_EQ(r.sectionText(1), "Alpha");
+    EXPECT_EQ(h.childrenData(h.t(), h.at(folderData(5))), (std::vector<std::string>{"7", "6"}));
+    EXPECT_EQ(h.t().currentIndex(), h.at("7"));
+    EXPECT_EQ(h.session->records().noteBuffer().sectionText(1), "Alpha");
+    EXPECT_FALSE(h.notes->RenameItem(0, "Root"));
 }
 
 TEST(NotesTree, ABlankTitleIsSavedAsNoTitle)
