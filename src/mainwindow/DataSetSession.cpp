@@ -160,15 +160,23 @@ void DataSetSession::SetDataLoaded(bool loaded)
     }
 }
 
+void DataSetSession::setNoteDirty(bool dirty)
+{
+    if (dirty == m_noteDirty)
+        return;
+    m_noteDirty = dirty;
+    m_ui.noteModifiedChanged(dirty);
+}
+
 void DataSetSession::SaveIt(bool setFocus)
 {
     if (m_dataSet->IsReadOnly()) {
         m_ui.discardEdit();
-        m_noteDirty = false;
+        setNoteDirty(false);
         return;
     }
     if (m_ui.saveEdit())
-        m_noteDirty = false;
+        setNoteDirty(false);
     if (setFocus)
         m_ui.focusTree();
 }

@@ -69,7 +69,8 @@ public:
     bool readOnly() const { return m_dataSet->IsReadOnly(); }
     int view() const { return m_view; }
     bool noteDirty() const { return m_noteDirty; }
-    void setNoteDirty(bool dirty) { m_noteDirty = dirty; }
+    // Tells the window (SessionView::noteModifiedChanged) when the flag really changes.
+    void setNoteDirty(bool dirty);
     const std::string& currentFileKey() const { return m_currentFileKey; }
     // The shown file's default styles for new notes and new folders (valid style ids).
     long defaultNoteStyle() const { return m_defaultNoteStyle; }
