@@ -343,6 +343,61 @@ void NotesTree::SwitchTrees(int fileListIndex, bool blind)
         CancelEdit();
 }
 
+void NotesTree::ToggleItem(int index)
+{
+    TreeList& t = tree();
+    if (!t.isValidIndex(index))
+        return;
+    t.setExpanded(index, !t.item(index).expanded);
+    if (index == 0)
+        t.setPicture(0, t.item(0).pictureNumber > 9 ? t.item(0).picture : kPictureNote);
+    else
+        FixItemPicture(t, index);
+    const int current = t.currentIndex();
+    bool hidden = false;
+    for (int up = t.parent(current); up >= 0 && !hidden; up = t.parent(up))
+        hidden = !t.item(up).expanded;
+    if (hidden) {
+        // Kept current and selected where the user cannot see it, without showing it again.
+        t.clearSelection();
+        t.setSelected(current, true);
+        setCurrentSilently(current);
+    } else {
+        ShowItem();
+    }
+}
+
+bool NotesTree::DoubleClickItem(int index)
+{
+    TreeList& t = tree();
+    if (!t.isValidIndex(index))
+        return false;
+    if (index == 0) {
+        if (t.item(0).pictureNumber <= 9)
+            t.setPicture(0, kPictureNote);
+        bool allOpen = true;
+        for (int i = 0; i < t.count() && allOpen; ++i)
+            allOpen = !t.hasChildren(i) || t.item(i).expanded;
+        if (allOpen) {
+            t.collapseAll(-1);
+        } else {
+            t.setExpanded(0, true);
+            FixAllFolderPictures(t);
+        }
+        return false;
+    }
+    const NoteRecord& note = m_session.records().noteBuffer();
+    const bool shownHere = t.item(index).data == m_bookmark && note.number != 0;
+    if (shownHere && note.isSealed() && m_encryption && !m_encryption->state().shownUnlocked) {
+        (void)m_encryption->UnlockNote();
+        return false;
+    }
+    t.setExpanded(index, !t.item(index).expanded);
+    FixItemPicture(t, index);
+    return shownHere && m_session.options().autoLinkOnDoubleClick() &&
+           note.sectionLinkFlags.find("-1") != std::string::npos;
+}
+
 void NotesTree::GoToItem(const std::string& fileKey, const std::string& itemData)
 {
     if (fileKey != m_session.currentFileKey() || m_session.view() != DataSetSession::kNotesView) {

@@ -137,6 +137,15 @@ public:
     // then shows the bookmarked item unless `blind`.
     void SwitchTrees(int fileListIndex, bool blind = false);
 
+    // The plus/minus box of an item: opens or closes it. The current item, when now hidden in
+    // a closed folder, stays current without being shown again; otherwise it is shown.
+    void ToggleItem(int index);
+    // A double click on an item. The root opens the whole tree one level (or closes it all
+    // when everything is open); another item asks for the passcode when it is the shown, still
+    // locked, encrypted note, else opens or closes. True when the window should now open the
+    // shown note's first link (option "AutoLink on Double Click" and the note has links).
+    bool DoubleClickItem(int index);
+
     // ---- Creating, saving, cancelling --------------------------------------------------------
     // mode 4 asks for the style(s) through SessionView::chooseStyle. False when nothing started.
     bool NewNote(int mode = 0);

@@ -813,6 +813,44 @@ TEST(NotesTree, CollapseTreeClosesEverythingAndReturnsToTheFolder)
     EXPECT_EQ(h.t().item(folder).picture, kPictureUnsortedOpen);
 }
 
+TEST(NotesTree, PlusMinusAndDoubleClickOpenAndCloseFolders)
+{
+    TreeHarness h;
+    const int folder = h.at(folderData(5));
+    h.t().setSorted(folder, false);
+    h.select("7");
+    h.t().setExpanded(folder, true);
+    h.notes->ToggleItem(folder); // closes it over the shown note: kept, not shown again
+    EXPECT_FALSE(h.t().item(folder).expanded);
+    EXPECT_EQ(h.t().item(folder).picture, kPictureUnsorted);
+    EXPECT_EQ(h.t().currentIndex(), h.at("7"));
+    EXPECT_EQ(h.t().selectedCount(), 1);
+    h.notes->ToggleItem(folder);
+    EXPECT_TRUE(h.t().item(folder).expanded);
+    EXPECT_EQ(h.t().item(folder).picture, kPictureUnsortedOpen);
+
+    // The root: everything open closes all; otherwise it opens.
+    EXPECT_FALSE(h.notes->DoubleClickItem(0));
+    EXPECT_FALSE(h.t().item(folder).expanded);
+    EXPECT_FALSE(h.notes->DoubleClickItem(0));
+    EXPECT_TRUE(h.t().item(0).expanded);
+
+    EXPECT_FALSE(h.notes->DoubleClickItem(folder));
+    EXPECT_TRUE(h.t().item(folder).expanded);
+    EXPECT_EQ(h.t().item(folder).picture, kPictureUnsortedOpen);
+
+    // The first link of the shown note opens only with the option on and links in the note.
+    h.select("6");
+    h.session->records().noteBuffer().sectionLinkFlags = "0\xFE-1";
+    EXPECT_FALSE(h.notes->DoubleClickItem(h.at("6")));
+    OptionList options = h.session->options();
+    options.setFlag(OptionList::AutoLinkOnDoubleClick, true);
+    h.session->setOptions(options);
+    EXPECT_TRUE(h.notes->DoubleClickItem(h.at("6")));
+    h.session->records().noteBuffer().sectionLinkFlags = "0";
+    EXPECT_FALSE(h.notes->DoubleClickItem(h.at("6")));
+}
+
 TEST(NotesTree, AReadOnlyDataSetChangesNothing)
 {
     TreeHarness h;
