@@ -1083,6 +1083,26 @@ void NotesTree::ResetIcons()
     m_view.focusTree();
 }
 
+bool NotesTree::IconByKey(int functionKey, const std::string& hotKeyMap)
+{
+    if (!writable() || functionKey < 1 || functionKey > 12 || tree().currentIndex() < 0)
+        return false;
+    if (m_session.noteDirty() || m_creationPending)
+        m_session.SaveIt(false);
+    if (functionKey == 1) {
+        ResetIcons();
+        return true;
+    }
+    const std::string field = US_Trim(DS_GetField(hotKeyMap, ",", functionKey));
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int icon = std::atoi(field.c_str());
+    if (icon >= kIconCount)
+        return false;
+    SetItemIcon(icon);
+    return true;
+}
+
 // ---- Selection ---------------------------------------------------------------------------
 
 void NotesTree::ClearSelection(bool statusChange)

@@ -182,6 +182,11 @@ public:
     // Icon n (0 to 50) for every selected item; the root's icon is the file's.
     void SetItemIcon(int icon);
     void ResetIcons();
+    // Ctrl+F1 to Ctrl+F12 on the tree (function key 1 to 12): F1 resets the selected items'
+    // icons; Fn sets the icon that the hot key map gives ("CKeys": twelve comma-separated icon
+    // numbers, entry n for Ctrl+Fn, the first a spare). Pending edits are saved first. False
+    // when nothing was done (no icon for that key).
+    bool IconByKey(int functionKey, const std::string& hotKeyMap);
 
     // ---- Selection ---------------------------------------------------------------------------
     void ClearSelection(bool statusChange);

@@ -621,6 +621,32 @@ TEST(NotesTree, IconsAreSetAndResetOnTheSelectionAndReachRecordsAndTreeFile)
     EXPECT_EQ(h.view.selectorPicture, 207);
 }
 
+TEST(NotesTree, CtrlFunctionKeysGiveTheIconsOfTheHotKeyMap)
+{
+    const std::string map = "0,7,,12,x,99,1,2,3,4,5,6";
+    struct Case
+    {
+        int key;
+        bool done;
+        int pictureNumber; // of note 6 afterwards
+    };
+    const Case cases[] = {
+        {2, true, 17},  // entry 2
+        {4, true, 22},  // entry 4
+        {3, false, 22}, // empty entry: nothing
+        {5, false, 22}, // not a number
+        {6, false, 22}, // no such icon
+        {1, true, 0},   // F1 resets
+        {13, false, 0},
+    };
+    TreeHarness h;
+    h.select("6");
+    for (const Case& c : cases) {
+        EXPECT_EQ(h.notes->IconByKey(c.key, map), c.done) << c.key;
+        EXPECT_EQ(h.t().item(h.at("6")).pictureNumber, c.pictureNumber) << c.key;
+    }
+}
+
 TEST(NotesTree, BackAndForwardOverMoreThanFortyVisits)
 {
     TreeHarness h;
