@@ -935,18 +935,7 @@ bool NotesTree::FolderToNote()
     const int index = t.currentIndex();
     if (index <= 0 || !IsFolder(t, index) || t.hasChildren(index))
         return false;
-    const std::string data = GetField2(t.item(index).data, 1);
-    if (!writeTreeString(index, ""))
-        return false;
-    t.setData(index, data);
-    t.setSorted(index, false);
-    t.setBold(index, false);
-    FixItemPicture(t, index);
-    t.markChanged();
-    (void)SaveTree();
-    m_bookmark = data;
-    HistoryAdd();
-    return true;
+    return changeItemKind(index, GetField2(t.item(index).data, 1), false);
 }
 
 bool NotesTree::NoteToFolder()
@@ -964,11 +953,19 @@ bool NotesTree::NoteToFolder()
     if (folder == 0 || GetField2(data, 2) != "X")
         data = PutField2(data, 2, "X");
     data = PutField2(data, 1, GetField2(t.item(index).data, 1));
-    if (!writeTreeString(index, data))
+    return changeItemKind(index, data, true);
+}
+
+// The record keeps a folder's data string (a note keeps none); the item takes the data string
+// and the look of its new kind, and the tree is saved at once.
+bool NotesTree::changeItemKind(int index, const std::string& data, bool folder)
+{
+    if (!writeTreeString(index, folder ? data : std::string()))
         return false;
+    TreeList& t = tree();
     t.setData(index, data);
-    t.setSorted(index, true);
-    t.setBold(index, true);
+    t.setSorted(index, folder);
+    t.setBold(index, folder);
     FixItemPicture(t, index);
     t.markChanged();
     (void)SaveTree();

@@ -229,6 +229,7 @@ private:
     bool showNote(int index);
     long folderNoteStyle(int index);
     bool writeTreeString(int index, const std::string& treeString);
+    bool changeItemKind(int index, const std::string& data, bool folder);
     bool writeIcon(int index, int icon);
     void setCurrentSilently(int index);
     bool writable() const;
