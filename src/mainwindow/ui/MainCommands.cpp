@@ -23,9 +23,11 @@ const QStringList& all()
         QStringList list = windowTools();
         // Commands carried out by the program through commandTriggered; add each one here
         // when its handler is connected.
-        list << QStringList{"btnAbout",    "btnHelpTips", "btnHelpF1",
-                            "btnHelpSrch", "btnHelpKeys", "btnHelpHelp",
-                            "btnBackup",   "mnuSwStyles", "btnEncrypt"};
+        list << QStringList{"btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys",
+                            "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
+                            // the notes tree
+                            "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack",
+                            "btnFwd", "mnuChgName"};
         return list;
     }();
     return tools;

@@ -5,14 +5,17 @@
 #include "foundation/PrivateIni.h"
 #include "foundation/StoredText.h"
 #include "foundation/SystemParmsFile.h"
+#include "foundation/TreeFiles.h"
 #include "foundation/ui/HelpViewer.h"
 #include "mainwindow/StandardStyles.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
 #include "mainwindow/ui/FontCheck.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NoteView.h"
+#include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/TreeListView.h"
+#include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
@@ -87,10 +90,29 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat).toStdString() : day;
     });
 
+    m_notesTree = std::make_unique<NotesTree>(*m_session, *this, m_encryption.get());
+
     frm1& w = *m_window;
+    const std::string sysData = m_options.appDir + "/SysData/";
+    m_pictures = std::make_shared<TreePictures>();
+    (void)m_pictures->loadThemeTable(q(sysData + "NrvIconThemes"));
+    {
+        TreeList icons;
+        if (LoadIconFile(icons, sysData + "NrvIcons")) {
+            std::vector<std::string> texts;
+            for (int n = 0; n < icons.count(); ++n)
+                texts.push_back(icons.item(n).text);
+            m_pictures->setIconTexts(texts);
+        }
+    }
+    w.setPictureProvider(TreePictures::provider(m_pictures));
     w.setNoteTree(&m_session->noteTree());
     w.setStyleTree(&m_session->styleTree());
     w.setFileList(&m_session->fileList());
+    m_treeUi = new NotesTreeUi(w.noteTreeView(), *m_notesTree, *m_session,
+                               w.findChild<QWidget*>(QStringLiteral("picBx_4")), m_pictures,
+                               sysData + "NrvIcons", this);
+    m_treeUi->setTwipsPerPixel(static_cast<double>(w.twipsFromPixels(1000)) / 1000.0);
     connect(&w, &frm1::treeItemActivated, this, &MainController::ShowItem);
     connect(&w, &frm1::fileChosen, this, &MainController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::onCommand);
@@ -106,6 +128,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
 MainController::~MainController()
 {
     // The window's models point into the session's lists: let go of them first.
+    delete m_treeUi;
+    m_treeUi = nullptr;
     m_window->setNoteTree(nullptr);
     m_window->setStyleTree(nullptr);
     m_window->setFileList(nullptr);
@@ -230,34 +254,10 @@ void MainController::ShowItem(long index)
     TreeList& tree = m_session->noteTree();
     if (!tree.isValidIndex(static_cast<int>(index)) || m_session->view() != frm1::kNotesView)
         return;
-    tree.setCurrentIndex(static_cast<int>(index));
-    NoteView* pane = m_window->noteView();
-    Records& records = m_session->records();
-    const TreeItem& item = tree.item(static_cast<int>(index));
-    const long number = std::atol(GetField2(item.data, 1).c_str());
-    if (index > 0 && number != 0) {
-        if (!m_encryption->ShowNote(item.data) && !records.noteBuffer().isSealed())
-            records.noteBuffer() = NoteRecord{};
-    } else {
-        records.noteBuffer() = NoteRecord{};
-        m_encryption->clearShown();
+    m_notesTree->SelectItem(static_cast<int>(index));
+    if (index == 0 || m_session->records().noteBuffer().number == 0)
         setLockPanel(false, 0);
-        if (pane)
-            pane->clearNote();
-    }
-    m_session->ShowStats();
-
-    const bool folder =
-        index == 0 || tree.hasChildren(static_cast<int>(index)) || GetField2(item.data, 2) == "X";
-    const int folderIndex = folder ? static_cast<int>(index) : tree.parent(static_cast<int>(index));
-    m_window->showCaption(frm1::appTitle() + QStringLiteral("    ") + q(itemPath(folderIndex)));
-    if (index == 0)
-        setStatusText(std::to_string(tree.descendantCount(0)) + " Item(s) in File");
-    else if (folder)
-        setStatusText(std::to_string(tree.descendantCount(static_cast<int>(index))) +
-                      " Item(s) in Folder");
-    else
-        setStatusText("");
+    m_treeUi->showSelection();
 }
 
 std::string MainController::itemPath(int index) const
@@ -276,12 +276,8 @@ void MainController::onFileChosen(const QString& key)
     if (index < 0)
         return;
     files.setCurrentIndex(index);
-    m_session->SwitchTrees(index);
-    if (m_session->view() == frm1::kNotesView) {
-        const int current = m_session->noteTree().currentIndex();
-        if (current >= 0)
-            ShowItem(current);
-    }
+    m_notesTree->SwitchTrees(index);
+    m_treeUi->showSelection();
 }
 
 void MainController::onCommand(const QString& tool)
@@ -321,11 +317,41 @@ void MainController::onCommand(const QString& tool)
         TreeList& files = m_session->fileList();
         if (m_session->view() == frm1::kNotesView) {
             files.setCurrentIndex(1);
-            m_session->SwitchTrees(1);
+            m_notesTree->SwitchTrees(1);
         } else {
             onFileChosen(q(m_session->currentFileKey()));
         }
+    } else if (m_session->view() == frm1::kNotesView) {
+        runTreeCommand(tool);
     }
+}
+
+void MainController::runTreeCommand(const QString& tool)
+{
+    NotesTree& notes = *m_notesTree;
+    if (tool == QLatin1String("btnNewNote")) {
+        (void)notes.NewNote(0);
+    } else if (tool == QLatin1String("btnNewFldr")) {
+        (void)notes.NewFolder(0);
+    } else if (tool == QLatin1String("btnDelete")) {
+        if (m_treeUi->labelEditing() && !notes.creationPending())
+            m_treeUi->cancelLabelEdit();
+        notes.DeleteItem();
+    } else if (tool == QLatin1String("btnCancel")) {
+        if (m_treeUi->labelEditing())
+            m_treeUi->cancelLabelEdit();
+        else
+            notes.CancelEdit();
+    } else if (tool == QLatin1String("btnBack") || tool == QLatin1String("btnFwd")) {
+        if (m_treeUi->labelEditing())
+            m_treeUi->commitLabelEdit();
+        notes.HistoryStep(tool == QLatin1String("btnFwd"));
+    } else if (tool == QLatin1String("mnuChgName")) {
+        (void)notes.RenameFile();
+    } else {
+        return;
+    }
+    m_treeUi->showSelection();
 }
 
 void MainController::onStatusPanelClicked(int panel)
@@ -486,6 +512,45 @@ void MainController::setReminderPanel(const std::string& text, bool iconVisible)
 {
     m_window->setPanelText(NrvStatBar::MessagePanel, q(text));
     m_window->statBar()->setPanelIconVisible(NrvStatBar::MessagePanel, iconVisible);
+}
+
+void MainController::setToolEnabled(const std::string& name, bool enabled)
+{
+    if (!m_treeUi->setMenuItemEnabled(name, enabled))
+        m_window->setToolEnabled(q(name), enabled);
+}
+
+void MainController::openNewNote(long styleId, bool /*folder*/)
+{
+    // Until the note editor exists, a new item is titled in place in the tree and starts with
+    // its style's sections.
+    clearEditor();
+    m_treeUi->setNewNoteStyle(styleId);
+    m_treeUi->showSelection();
+    (void)m_treeUi->startLabelEdit();
+}
+
+void MainController::startTitleEdit()
+{
+    (void)m_treeUi->startLabelEdit();
+}
+
+void MainController::showIconPicker()
+{
+    m_treeUi->ShowIconPicker();
+}
+
+bool MainController::saveEdit()
+{
+    // The title being edited in the tree is the edit there is to save.
+    if (m_treeUi->labelEditing())
+        m_treeUi->commitLabelEdit();
+    return true;
+}
+
+void MainController::discardEdit()
+{
+    m_treeUi->closeLabelEditor();
 }
 
 void MainController::focusTree()

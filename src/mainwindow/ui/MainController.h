@@ -9,6 +9,7 @@
 #include "foundation/ui/QtUserPort.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/DataSetSession.h"
+#include "mainwindow/NotesTree.h"
 #include "mainwindow/SessionView.h"
 #include "mainwindow/StartupSettings.h"
 
@@ -27,6 +28,8 @@ namespace norvo {
 class PrivateIni;
 class SystemParmsFile;
 class frm1;
+class NotesTreeUi;
+class TreePictures;
 
 class MainController : public QObject, public SessionView, public NoteEncryptionView
 {
@@ -54,6 +57,9 @@ public:
     DataSetSession& session() { return *m_session; }
     UserPort& port() { return *m_port; }
     NoteEncryption& encryption() { return *m_encryption; }
+    NotesTree& notesTree() { return *m_notesTree; }
+    NotesTreeUi& notesTreeUi() { return *m_treeUi; }
+    const TreePictures& treePictures() const { return *m_pictures; }
 
     // Builds the window from the settings and opens the current data set; `splash`, when
     // given, is closed once the window is about to show.
@@ -79,8 +85,10 @@ public slots:
     // The running copy's side of a second start (window message 1174).
     void handOffReceived(const QString& line);
     void raiseWindow();
-    // The click on a tree item: shows the note and its dates.
+    // The user made a tree item current (a click, a key move): shows the note and its dates.
     void ShowItem(long index);
+    // Carries out a command of the command table (a menu item or a toolbar button).
+    void runCommand(const QString& tool) { onCommand(tool); }
     // The click on the lock panel of the status strip: locks the open note again or asks for
     // the passcode of the locked one.
     void LockPanelClick();
@@ -107,6 +115,12 @@ public:
     void focusTree() override;
     void modalStarted() override;
     void modalEnded() override;
+    void setToolEnabled(const std::string& name, bool enabled) override;
+    void openNewNote(long styleId, bool folder) override;
+    void startTitleEdit() override;
+    void showIconPicker() override;
+    bool saveEdit() override;
+    void discardEdit() override;
     // NoteEncryptionView (clearEditor and focusTree serve both)
     void showLockedNotice() override;
     void showSections(const NoteRecord& note, const std::vector<NoteSection>& sections) override;
@@ -115,6 +129,7 @@ public:
 private:
     void runDelayedEvent(int code);
     void onCommand(const QString& tool);
+    void runTreeCommand(const QString& tool);
     void onFileChosen(const QString& key);
     void onStatusPanelClicked(int panel);
     void applyToolBarOptions();
@@ -131,6 +146,9 @@ private:
     UserPort* m_port = nullptr;
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
+    std::unique_ptr<NotesTree> m_notesTree;
+    std::shared_ptr<TreePictures> m_pictures;
+    NotesTreeUi* m_treeUi = nullptr;
     std::function<bool(const std::string&)> m_openFile;
     std::deque<std::string> m_pendingFiles;
     UserFonts m_fonts;

@@ -1,0 +1,696 @@
+#include "mainwindow/ui/NotesTreeUi.h"
+
+#include "foundation/NoteRecord.h"
+#include "foundation/Records.h"
+#include "foundation/TreeFiles.h"
+#include "foundation/TreeList.h"
+#include "mainwindow/DataSetSession.h"
+#include "mainwindow/NotesTree.h"
+#include "mainwindow/ui/TreeListModel.h"
+#include "mainwindow/ui/TreeListView.h"
+#include "mainwindow/ui/TreePictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <cstdlib>
+
+namespace norvo {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Separators of popTlist1 and popTList2 (by menu index).
+constexpr int kTlSeparators[] = {2, 5, 9, 12, 15, 19, 22};
+constexpr int kTl2Separators[] = {2, 6, 9};
+
+} // namespace
+
+NotesTreeUi::NotesTreeUi(TreeListView* view, NotesTree& core, DataSetSession& session,
+                         QWidget* notePane, std::shared_ptr<const TreePictures> pictures,
+                         std::string iconFile, QObject* parent)
+    : QObject(parent), m_view(view), m_core(core), m_session(session), m_notePane(notePane),
+      m_pictures(std::move(pictures)), m_iconFile(std::move(iconFile)),
+      m_icons(std::make_unique<TreeList>())
+{
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        onExpandedChanged(m_view->treeListModel()->itemIndex(index));
+    });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        onExpandedChanged(m_view->treeListModel()->itemIndex(index));
+    });
+
+    m_editor = new QLineEdit(m_view->viewport());
+    m_editor->setObjectName(QStringLiteral("txtTreeLabel"));
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QLineEdit::returnPressed, this, &NotesTreeUi::commitLabelEdit);
+    // A changed title is an edit of the note: leaving the note or the file saves it first.
+    connect(m_editor, &QLineEdit::textEdited, this, [this] { m_session.setNoteDirty(true); });
+
+    QWidget* host = m_view->window();
+    m_picker = new QListWidget(host);
+    m_picker->setObjectName(QStringLiteral("tlPics"));
+    m_picker->setIconSize(QSize(16, 16));
+    m_picker->hide();
+    m_picker->installEventFilter(this);
+    connect(m_picker, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { pickIcon(m_picker->row(item)); });
+    connect(m_picker, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { pickIcon(m_picker->row(item)); });
+
+    buildMenus();
+}
+
+NotesTreeUi::~NotesTreeUi() = default;
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+QAction* NotesTreeUi::addItem(QMenu* menu, const QString& objectName, const QString& caption,
+                              std::function<void()> action)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(objectName);
+    item->setProperty("built", static_cast<bool>(action));
+    if (action)
+        connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    else
+        item->setEnabled(false); // its command belongs to a part of the program not built yet
+    return item;
+}
+
+void NotesTreeUi::buildMenus()
+{
+    QWidget* host = m_view->window();
+    m_treeMenu = new QMenu(host);
+    m_treeMenu->setObjectName(QStringLiteral("popTlist1"));
+    const auto tl = [this](int index) { return [this, index] { runTl(index); }; };
+    const auto name = [](const char* stem, int index) {
+        return QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(index);
+    };
+    struct Entry
+    {
+        int index;
+        const char* caption;
+        bool built;
+    };
+    const Entry tlEntries[] = {
+        {0, "Set &Default Style", false},
+        {1, "Sorted", true},
+        {3, "Chan&ge Icon", true},
+        {4, "&Reset Icon\tCtrl+F1", true},
+        {6, "Cu&t", false},
+        {7, "&Copy", false},
+        {8, "&Paste", false},
+        {10, "&Delete", true},
+        {11, "Rena&me", true},
+        {13, "Reminder\tCtrl+R", false},
+        {14, "Send...", false},
+        {16, "New Folder", true},
+        {17, "Collapse Tree", true},
+        {18, "Expand Tree", true},
+        {20, "Ma&ke Interchange File", false},
+        {21, "&Import Interchange File", false},
+        {23, "Change Note to a &Folder", true},
+    };
+    int at = 0;
+    for (const Entry& entry : tlEntries) {
+        for (; at < entry.index; ++at) {
+            QAction* separator = m_treeMenu->addSeparator();
+            separator->setObjectName(name("mnuTl", at));
+        }
+        QAction* action = nullptr;
+        if (entry.index == 0) {
+            QMenu* styles = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
+            styles->setObjectName(QStringLiteral("mnuSetStyle"));
+            addItem(styles, name("mnuSetStyle", 0), QStringLiteral("Notes in this Folder"), {});
+            addItem(styles, name("mnuSetStyle", 1), QStringLiteral("Folders in this File"), {});
+            action = styles->menuAction();
+        } else if (entry.index == 14) {
+            QMenu* send = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
+            send->setObjectName(QStringLiteral("mnuSend"));
+            addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSend", 1), QStringLiteral("As eMail"), {});
+            action = send->menuAction();
+        } else {
+            action = addItem(m_treeMenu, {}, QString::fromLatin1(entry.caption),
+                             entry.built ? std::function<void()>(tl(entry.index))
+                                         : std::function<void()>());
+        }
+        action->setObjectName(name("mnuTl", entry.index));
+        if (entry.index == 1)
+            action->setCheckable(true);
+        at = entry.index + 1;
+    }
+    m_treeMenu->findChild<QAction*>(name("mnuTl", 9))->setVisible(false);
+
+    m_multiMenu = new QMenu(host);
+    m_multiMenu->setObjectName(QStringLiteral("popTList2"));
+    const Entry tl2Entries[] = {
+        {0, "Chan&ge Icons", true},
+        {1, "&Reset Icons", true},
+        {3, "Cu&t", false},
+        {4, "&Copy", false},
+        {5, "&Delete", true},
+        {7, "Reminder", false},
+        {8, "Send...", false},
+        {10, "Ma&ke Exchange File", false},
+        {11, "&Import Exchange File", false},
+    };
+    at = 0;
+    for (const Entry& entry : tl2Entries) {
+        for (; at < entry.index; ++at)
+            m_multiMenu->addSeparator()->setObjectName(name("mnuTl2", at));
+        QAction* action = nullptr;
+        if (entry.index == 8) {
+            QMenu* send = m_multiMenu->addMenu(QString::fromLatin1(entry.caption));
+            send->setObjectName(QStringLiteral("mnuSendM"));
+            addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSendM", 1), QStringLiteral("As eMail"), {});
+            action = send->menuAction();
+            action->setEnabled(false);
+        } else {
+            const int index = entry.index;
+            action = addItem(m_multiMenu, {}, QString::fromLatin1(entry.caption),
+                             entry.built ? std::function<void()>([this, index] { runTl2(index); })
+                                         : std::function<void()>());
+        }
+        action->setObjectName(name("mnuTl2", entry.index));
+        at = entry.index + 1;
+    }
+    m_multiMenu->findChild<QAction*>(name("mnuTl2", 6))->setVisible(false);
+    m_multiMenu->findChild<QAction*>(name("mnuTl2", 7))->setVisible(false);
+
+    m_filesMenu = new QMenu(host);
+    m_filesMenu->setObjectName(QStringLiteral("poptlTrees"));
+    addItem(m_filesMenu, name("mnuTlTrees", 0), QStringLiteral("&Delete"),
+            [this] { runTlTrees(0); });
+    addItem(m_filesMenu, name("mnuTlTrees", 1), QStringLiteral("Rena&me"),
+            [this] { runTlTrees(1); });
+    addItem(m_filesMenu, name("mnuTlTrees", 2), QStringLiteral("P&roperties"), {});
+}
+
+bool NotesTreeUi::setMenuItemEnabled(const std::string& name, bool enabled)
+{
+    for (QMenu* menu : {m_treeMenu, m_multiMenu, m_filesMenu}) {
+        if (QAction* action = menu->findChild<QAction*>(q(name))) {
+            // An item without a command stays disabled whatever the core asks.
+            if (action->property("built").toBool())
+                action->setEnabled(enabled);
+            return true;
+        }
+    }
+    return false;
+}
+
+void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
+{
+    if (labelEditing())
+        commitLabelEdit();
+    const TreeMenuState state = m_core.ShowTreeMenu();
+    if (m_core.readOnlyMenu())
+        return;
+    QPoint where = globalPos;
+    if (keyboard || where.isNull())
+        where = m_notePane ? m_notePane->mapToGlobal(QPoint(0, 0))
+                           : m_view->viewport()->mapToGlobal(QPoint(0, 0));
+    QMenu* menu = m_multiMenu;
+    if (!state.multi) {
+        menu = m_treeMenu;
+        const auto item = [this](int index) {
+            return m_treeMenu->findChild<QAction*>(QStringLiteral("mnuTl_%1").arg(index));
+        };
+        for (int index : {0, 1, 2})
+            item(index)->setVisible(state.onFolder);
+        item(1)->setChecked(state.sortedChecked);
+        if (QMenu* styles = m_treeMenu->findChild<QMenu*>(QStringLiteral("mnuSetStyle")))
+            styles->actions().value(0)->setText(q(state.setStyleCaption));
+        item(22)->setVisible(!state.onRoot);
+        item(23)->setVisible(!state.onRoot && !state.item23Caption.empty());
+        item(23)->setText(q(state.item23Caption));
+        // Making a file from a folder comes with the interchange files.
+        item(23)->setEnabled(state.item23Caption != "Make &File from Folder");
+        item(8)->setEnabled(false); // the tree clipboard does not exist yet
+    }
+    if (m_menuRunner)
+        m_menuRunner(menu, where);
+    else
+        menu->exec(where);
+}
+
+void NotesTreeUi::runTl(int index)
+{
+    const MenuResult result = m_core.PopMnuTL(index);
+    if (result == MenuResult::NotAvailable)
+        emit notAvailable(QStringLiteral("mnuTl_%1").arg(index));
+    afterCoreCall();
+}
+
+void NotesTreeUi::runTl2(int index)
+{
+    const MenuResult result = m_core.PopMnuTL2(index);
+    if (result == MenuResult::NotAvailable)
+        emit notAvailable(QStringLiteral("mnuTl2_%1").arg(index));
+    afterCoreCall();
+}
+
+void NotesTreeUi::runTlTrees(int index)
+{
+    (void)m_core.PopMnuTlTrees(index);
+    afterCoreCall();
+}
+
+// ---- Label editing --------------------------------------------------------------------------
+
+bool NotesTreeUi::startLabelEdit()
+{
+    TreeList& tree = m_core.tree();
+    const int current = tree.currentIndex();
+    if (current <= 0 || !m_view->treeListModel())
+        return false;
+    const QModelIndex index = m_view->treeListModel()->indexOf(current);
+    m_view->scrollTo(index);
+    QRect rect = m_view->visualRect(index);
+    rect.setRight(m_view->viewport()->width() - 1);
+    m_editor->setGeometry(rect.adjusted(m_view->iconSize().width() + 4, 0, 0, 0));
+    m_editor->setText(q(tree.item(current).text));
+    m_editor->setProperty("item", q(tree.item(current).data));
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus();
+    if (m_editor->text().size() >= 2)
+        m_editor->selectAll();
+    return true;
+}
+
+bool NotesTreeUi::labelEditing() const
+{
+    return m_editor->isVisible();
+}
+
+void NotesTreeUi::commitLabelEdit()
+{
+    if (!labelEditing() || m_ending)
+        return;
+    m_ending = true;
+    const std::string title = m_editor->text().toStdString();
+    m_editor->hide();
+    m_view->setFocus();
+    bool saved = false;
+    if (m_core.creationPending()) {
+        // A new item starts with its style's sections.
+        std::vector<NoteSection> sections;
+        NoteRecord style;
+        if (m_newStyle != 0 &&
+            m_session.records().ReadRecordByKey(std::to_string(m_newStyle), style))
+            sections = style.sections();
+        saved = m_core.SaveNote(title, sections);
+    } else {
+        TreeList& tree = m_core.tree();
+        const int current = tree.currentIndex();
+        if (tree.isValidIndex(current) && tree.item(current).text != title) {
+            saved = m_core.RenameItem(current, title);
+            if (!saved)
+                QApplication::beep(); // an encrypted note that is not open keeps its title
+        }
+    }
+    if (!saved)
+        m_session.setNoteDirty(false);
+    m_ending = false;
+    afterCoreCall();
+}
+
+void NotesTreeUi::cancelLabelEdit()
+{
+    if (!labelEditing() || m_ending)
+        return;
+    m_ending = true;
+    m_editor->hide();
+    m_view->setFocus();
+    m_session.setNoteDirty(false);
+    if (m_core.creationPending())
+        m_core.CancelEdit();
+    m_ending = false;
+    afterCoreCall();
+}
+
+void NotesTreeUi::closeLabelEditor()
+{
+    if (!labelEditing() || m_ending)
+        return;
+    m_ending = true;
+    m_editor->hide();
+    m_ending = false;
+}
+
+// ---- Icons ----------------------------------------------------------------------------------
+
+void NotesTreeUi::ShowIconPicker()
+{
+    if (!LoadIconFile(*m_icons, m_iconFile)) {
+        QApplication::beep();
+        return;
+    }
+    m_picker->clear();
+    for (int n = 0; n < m_icons->count(); ++n) {
+        QString text = q(m_icons->item(n).text);
+        text.replace(QLatin1Char('\t'), QLatin1String("  "));
+        auto* row = new QListWidgetItem(m_pictures ? m_pictures->icon(n) : QIcon(), text, m_picker);
+        row->setData(Qt::UserRole, n);
+    }
+    QWidget* host = m_picker->parentWidget();
+    const int width = 220;
+    QPoint topLeft(0, 0);
+    if (m_notePane) {
+        // 300 twips to the left of the note pane.
+        const int gap = static_cast<int>(300 / m_twipsPerPixel);
+        topLeft = m_notePane->mapTo(host, QPoint(0, 0)) - QPoint(gap, 0);
+        topLeft.setX(std::max(0, topLeft.x()));
+    }
+    const int height = std::min(host->height() - topLeft.y(), 26 * std::max(1, m_icons->count()));
+    m_picker->setGeometry(QRect(topLeft, QSize(width, std::max(height, 120))));
+    m_picker->setCurrentRow(0);
+    m_picker->show();
+    m_picker->raise();
+    m_picker->setFocus();
+}
+
+void NotesTreeUi::hideIconPicker()
+{
+    if (!m_picker->isVisible())
+        return;
+    m_picker->hide();
+    m_picker->clear();
+    m_view->setFocus();
+}
+
+void NotesTreeUi::pickIcon(int row)
+{
+    if (row < 0 || !m_picker->isVisible())
+        return;
+    const int icon = m_picker->item(row)->data(Qt::UserRole).toInt();
+    hideIconPicker();
+    m_core.SetItemIcon(icon);
+    afterCoreCall();
+}
+
+int NotesTreeUi::iconForKey(const TreeList& icons, int functionKey)
+{
+    const std::string prefix = "ctrl F" + std::to_string(functionKey) + "\t";
+    for (int n = 0; n < icons.count(); ++n) {
+        const std::string& text = icons.item(n).text;
+        if (text.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), text.begin(),
+                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return n;
+    }
+    return -1;
+}
+
+void NotesTreeUi::iconKey(int functionKey)
+{
+    if (m_core.readOnlyMenu() || m_core.tree().currentIndex() < 0)
+        return;
+    if (labelEditing())
+        commitLabelEdit();
+    if (functionKey == 1) {
+        m_core.ResetIcons();
+    } else {
+        if (m_icons->count() == 0)
+            (void)LoadIconFile(*m_icons, m_iconFile);
+        const int icon = iconForKey(*m_icons, functionKey);
+        if (icon < 0)
+            return;
+        m_core.SetItemIcon(icon);
+    }
+    afterCoreCall();
+}
+
+// ---- Mouse and keys -------------------------------------------------------------------------
+
+int NotesTreeUi::itemAt(const QPoint& viewportPos) const
+{
+    TreeListModel* model = m_view->treeListModel();
+    return model ? model->itemIndex(m_view->indexAt(viewportPos)) : -1;
+}
+
+void NotesTreeUi::onExpandedChanged(int item)
+{
+    TreeList& tree = m_core.tree();
+    if (!tree.isValidIndex(item))
+        return;
+    if (item == 0) {
+        if (tree.item(0).pictureNumber <= 9)
+            tree.setPicture(0, kPictureNote);
+    } else {
+        FixItemPicture(tree, item);
+    }
+}
+
+void NotesTreeUi::showSelection()
+{
+    TreeListModel* model = m_view->treeListModel();
+    if (!model || !model->list())
+        return;
+    const TreeList& tree = *model->list();
+    QItemSelection selection;
+    for (int index : tree.selectedIndexes()) {
+        const QModelIndex at = model->indexOf(index);
+        selection.select(at, at);
+    }
+    QItemSelectionModel* selectionModel = m_view->selectionModel();
+    const QSignalBlocker blocker(selectionModel);
+    const QModelIndex current = model->indexOf(tree.currentIndex());
+    selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->viewport()->update();
+}
+
+void NotesTreeUi::afterCoreCall()
+{
+    showSelection();
+}
+
+bool NotesTreeUi::mousePress(QObject* /*watched*/, QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    const int item = itemAt(pos);
+    if (item < 0)
+        return false;
+    // A press left of the item's picture is on the plus/minus box: the view toggles it.
+    const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
+    if (pos.x() < rect.left())
+        return false;
+    if (labelEditing())
+        commitLabelEdit();
+    m_view->setFocus();
+    m_pressPos = pos;
+    m_pressItem = item;
+    m_dragging = false;
+    TreeList& tree = m_core.tree();
+    if (mouse->button() != Qt::LeftButton) {
+        m_mouseDown = false;
+        return true;
+    }
+    m_mouseDown = true;
+    const Qt::KeyboardModifiers mods = mouse->modifiers();
+    if (mods & Qt::ControlModifier) {
+        tree.setSelected(item, !tree.isSelected(item));
+        if (tree.isSelected(item))
+            tree.setCurrentIndex(item);
+        else if (tree.selectedCount() >= 1 && !tree.isSelected(tree.currentIndex()))
+            tree.setCurrentIndex(tree.selectedIndex(0));
+        m_core.ShowItem();
+    } else if (mods & Qt::ShiftModifier) {
+        const int from = std::max(0, tree.currentIndex());
+        const int first = std::min(from, item);
+        const int last = std::max(from, item);
+        tree.clearSelection();
+        TreeListModel* model = m_view->treeListModel();
+        for (int i = first; i <= last; ++i) {
+            // Only what the user sees between the two items.
+            bool shown = true;
+            for (int up = tree.parent(i); up >= 0 && shown; up = tree.parent(up))
+                shown = tree.item(up).expanded;
+            if (shown && model->indexOf(i).isValid())
+                tree.setSelected(i, true);
+        }
+        m_core.ShowItem();
+    } else {
+        if (tree.selectedCount() > 1 && tree.isSelected(item)) {
+            afterCoreCall();
+            return true; // the user may be starting a drag
+        }
+        if (item != tree.currentIndex() || tree.selectedCount() != 1)
+            m_core.SelectItem(item);
+    }
+    afterCoreCall();
+    return true;
+}
+
+bool NotesTreeUi::mouseMove(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!m_mouseDown || !(mouse->buttons() & Qt::LeftButton) || m_pressItem < 0)
+        return false;
+    const QPoint moved = mouse->position().toPoint() - m_pressPos;
+    if (!m_dragging && (std::abs(moved.x()) * m_twipsPerPixel > kDragThresholdTwips ||
+                        std::abs(moved.y()) * m_twipsPerPixel > kDragThresholdTwips)) {
+        m_dragging = true;
+        emit dragStarted(m_pressItem);
+    }
+    return true;
+}
+
+bool NotesTreeUi::mouseRelease(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool wasDown = m_mouseDown;
+    m_mouseDown = false;
+    m_dragging = false;
+    const QPoint pos = mouse->position().toPoint();
+    const int item = itemAt(pos);
+    if (item >= 0) {
+        const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
+        if (pos.x() < rect.left() && !wasDown)
+            return false;
+    }
+    TreeList& tree = m_core.tree();
+    if (mouse->button() == Qt::RightButton) {
+        if (item < 0)
+            return true;
+        if (!tree.isSelected(item))
+            m_core.SelectItem(item);
+        afterCoreCall();
+        ShowTreeMenu(false, m_view->viewport()->mapToGlobal(pos));
+        return true;
+    }
+    if (mouse->button() == Qt::LeftButton && !(mouse->modifiers() & Qt::ShiftModifier) &&
+        !(mouse->modifiers() & Qt::ControlModifier) && tree.selectedCount() > 1 &&
+        item == m_pressItem && item >= 0) {
+        // A press on a multi-selection that did not become a drag picks that item alone.
+        m_core.SelectItem(item);
+        afterCoreCall();
+    }
+    m_pressItem = -1;
+    return item >= 0;
+}
+
+bool NotesTreeUi::mouseDoubleClick(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    const int item = itemAt(pos);
+    if (item < 0 || mouse->button() != Qt::LeftButton)
+        return false;
+    const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
+    if (pos.x() < rect.left())
+        return false;
+    TreeList& tree = m_core.tree();
+    if (item == 0) {
+        if (tree.item(0).pictureNumber <= 9)
+            tree.setPicture(0, kPictureNote);
+        bool allOpen = true;
+        for (int i = 0; i < tree.count() && allOpen; ++i)
+            allOpen = !tree.hasChildren(i) || tree.item(i).expanded;
+        if (allOpen && tree.count() > 1) {
+            tree.collapseAll(0);
+            tree.setExpanded(0, false);
+        } else {
+            tree.setExpanded(0, true);
+            FixAllFolderPictures(tree);
+        }
+    } else if (tree.hasChildren(item)) {
+        tree.setExpanded(item, !tree.item(item).expanded);
+        FixItemPicture(tree, item);
+    }
+    afterCoreCall();
+    return true;
+}
+
+bool NotesTreeUi::keyPress(QEvent* event)
+{
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int code = key->key();
+    if (mods == Qt::ControlModifier && code >= Qt::Key_F1 && code <= Qt::Key_F11) {
+        iconKey(code - Qt::Key_F1 + 1);
+        return true;
+    }
+    if (mods == Qt::NoModifier && code == Qt::Key_F2) {
+        if (m_core.tree().currentIndex() == 0) {
+            if (!m_core.readOnlyMenu())
+                (void)m_core.RenameFile();
+        } else if (!m_core.readOnlyMenu()) {
+            (void)startLabelEdit();
+        }
+        return true;
+    }
+    if (code == Qt::Key_Menu || (mods == Qt::ShiftModifier && code == Qt::Key_F10)) {
+        ShowTreeMenu(true);
+        return true;
+    }
+    if (mods == Qt::NoModifier && code == Qt::Key_Delete) {
+        m_core.DeleteItem();
+        afterCoreCall();
+        return true;
+    }
+    return false;
+}
+
+bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancelLabelEdit();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && labelEditing() && !m_ending)
+            commitLabelEdit();
+        return false;
+    }
+    if (watched == m_picker) {
+        if (event->type() == QEvent::FocusOut && m_picker->isVisible())
+            hideIconPicker();
+        else if (event->type() == QEvent::KeyPress &&
+                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            hideIconPicker();
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_view->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            return mousePress(watched, event);
+        case QEvent::MouseMove:
+            return mouseMove(event);
+        case QEvent::MouseButtonRelease:
+            return mouseRelease(event);
+        case QEvent::MouseButtonDblClick:
+            return mouseDoubleClick(event);
+        default:
+            return false;
+        }
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress)
+        return keyPress(event);
+    return false;
+}
+
+} // namespace norvo

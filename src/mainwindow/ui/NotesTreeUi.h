@@ -1,0 +1,155 @@
+#pragma once
+// The user's side of the notes tree TList: mouse and keys on the view, the multi-selection
+// (kept in the list's selected flags, which the core reads), editing an item's label in place,
+// the three pop-up menus and the icon picker tlPics. Every decision about the tree is the
+// core's (NotesTree); this class turns gestures into its calls and shows what it answers.
+//
+// Gestures:
+// - left press on an item makes it current and shows it; Ctrl+press adds or removes it from
+//   the selection, Shift+press selects the run from the current item; a press on an item of
+//   a multi-selection keeps the selection (a drag may be starting);
+// - moving more than 100 twips from the press with the left button down starts a drag
+//   (dragStarted; what is dragged where belongs to the drag and drop);
+// - right release opens popTlist1, or popTList2 over a multi-selection; the menu key and
+//   Shift+F10 open it at the note pane's top-left corner;
+// - double click toggles a folder (on the root: collapse all when all is open, else open the
+//   root); the plus/minus box toggles one folder and keeps its picture right;
+// - F2 (and the menus' Rename) edits the label in place: Enter or leaving the editor keeps the
+//   text, Esc drops it (and a new item's creation with it);
+// - Ctrl+F1 resets the selected items' icons, Ctrl+F2 to Ctrl+F11 give the icon the icon list
+//   binds to that key; Delete runs the Delete command.
+
+#include "foundation/NoteRecord.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QWidget;
+
+namespace norvo {
+
+class DataSetSession;
+class NotesTree;
+class TreeList;
+class TreeListView;
+class TreePictures;
+
+class NotesTreeUi : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A drag starts past this distance from the press, in x or in y.
+    static constexpr int kDragThresholdTwips = 100;
+
+    // `notePane` places the keyboard menu and the icon picker; `iconFile` is the icon list.
+    NotesTreeUi(TreeListView* view, NotesTree& core, DataSetSession& session, QWidget* notePane,
+                std::shared_ptr<const TreePictures> pictures, std::string iconFile,
+                QObject* parent = nullptr);
+    ~NotesTreeUi() override;
+
+    // Converts the drag threshold (tests and high-density screens); twips per pixel.
+    void setTwipsPerPixel(double twips) { m_twipsPerPixel = twips; }
+
+    // ---- Label editing -----------------------------------------------------------------------
+    // Opens the editor on the current item (not on the root: that is the file's name).
+    bool startLabelEdit();
+    bool labelEditing() const;
+    QLineEdit* labelEditor() const { return m_editor; }
+    void commitLabelEdit();
+    void cancelLabelEdit();
+    // Closes the editor without keeping its text or touching the core (the core dropped the
+    // edit itself).
+    void closeLabelEditor();
+    // The style of the note being created, whose sections a new item starts with.
+    void setNewNoteStyle(long styleId) { m_newStyle = styleId; }
+
+    // ---- Menus -------------------------------------------------------------------------------
+    QMenu* treeMenu() const { return m_treeMenu; }   // popTlist1
+    QMenu* multiMenu() const { return m_multiMenu; } // popTList2
+    QMenu* filesMenu() const { return m_filesMenu; } // poptlTrees
+    // Fills in and opens the menu for the current item (keyboard: at the note pane's corner).
+    // Tests replace the opening with setMenuRunner.
+    void ShowTreeMenu(bool keyboard, const QPoint& globalPos = {});
+    // Runs instead of QMenu::exec; receives the menu and where it would open.
+    void setMenuRunner(std::function<void(QMenu*, const QPoint&)> runner)
+    {
+        m_menuRunner = std::move(runner);
+    }
+    // Enables a menu item the core names ("mnuTl_13"); false when it is not one of these menus.
+    bool setMenuItemEnabled(const std::string& name, bool enabled);
+
+    // ---- Icons -------------------------------------------------------------------------------
+    // Loads the icon list into tlPics and shows it beside the note pane with the focus.
+    void ShowIconPicker();
+    void hideIconPicker();
+    QListWidget* iconPicker() const { return m_picker; }
+    // Ctrl+F<key>: 1 resets the icons; 2 to 12 give the icon bound to that key, if any.
+    void iconKey(int functionKey);
+    // The icon the icon list binds to Ctrl+F<key> (its text starts "ctrl F<key>" and a tab);
+    // -1 when none.
+    static int iconForKey(const TreeList& icons, int functionKey);
+
+    // Puts the list's selected flags and current item on the view.
+    void showSelection();
+
+signals:
+    // The left button moved past the drag threshold from an item of the selection.
+    void dragStarted(int item);
+    // A pop-up menu item whose command belongs to a part of the program not built yet.
+    void notAvailable(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& objectName, const QString& caption,
+                     std::function<void()> action);
+    void runTl(int index);
+    void runTl2(int index);
+    void runTlTrees(int index);
+    bool mousePress(QObject* watched, QEvent* event);
+    bool mouseMove(QEvent* event);
+    bool mouseRelease(QEvent* event);
+    bool mouseDoubleClick(QEvent* event);
+    bool keyPress(QEvent* event);
+    int itemAt(const QPoint& viewportPos) const;
+    void onExpandedChanged(int item);
+    void pickIcon(int row);
+    void afterCoreCall();
+
+    TreeListView* m_view;
+    NotesTree& m_core;
+    DataSetSession& m_session;
+    QPointer<QWidget> m_notePane;
+    std::shared_ptr<const TreePictures> m_pictures;
+    std::string m_iconFile;
+    std::unique_ptr<TreeList> m_icons;
+
+    QMenu* m_treeMenu = nullptr;
+    QMenu* m_multiMenu = nullptr;
+    QMenu* m_filesMenu = nullptr;
+    QListWidget* m_picker = nullptr;
+    QLineEdit* m_editor = nullptr;
+    std::function<void(QMenu*, const QPoint&)> m_menuRunner;
+
+    QPoint m_pressPos;
+    int m_pressItem = -1;
+    bool m_mouseDown = false;
+    bool m_dragging = false;
+    bool m_ending = false;
+    long m_newStyle = 0;
+    double m_twipsPerPixel = 15.0;
+};
+
+} // namespace norvo
