@@ -9,6 +9,7 @@
 #include "foundation/ui/HelpViewer.h"
 #include "mainwindow/StandardStyles.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
+#include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/FontCheck.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NoteView.h"
@@ -113,6 +114,20 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
                                w.findChild<QWidget*>(QStringLiteral("picBx_4")), m_pictures,
                                sysData + "NrvIcons", this);
     m_treeUi->setTwipsPerPixel(static_cast<double>(w.twipsFromPixels(1000)) / 1000.0);
+    m_treeUi->attachFileList(w.fileSelector()->listView());
+    m_treeUi->setHotKeyMap([this, sysData] {
+        // Built from the icon list once, then kept in the settings.
+        m_settings.SectionName("Icons");
+        std::string map = m_settings.GetString("CKeys");
+        if (map.empty()) {
+            TreeList icons;
+            if (LoadIconFile(icons, sysData + "NrvIcons")) {
+                map = NotesTreeUi::BuildHotKeyMap(icons);
+                (void)m_settings.IniWrite("CKeys", map);
+            }
+        }
+        return map;
+    });
     connect(&w, &frm1::treeItemActivated, this, &MainController::ShowItem);
     connect(&w, &frm1::fileChosen, this, &MainController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::onCommand);
@@ -482,9 +497,12 @@ void MainController::showView(int view)
     m_window->showView(view);
 }
 
-void MainController::showFileSelector(const std::string& text, int /*picture*/)
+void MainController::showFileSelector(const std::string& text, int picture)
 {
     m_window->setCurrentFileName(q(text));
+    // An icon of the file's own, else the picture of a file without one.
+    m_window->setCurrentFileIcon(picture >= kIconPictureOffset ? m_pictures->picture(picture, false)
+                                                               : QIcon());
 }
 
 void MainController::setDeleteFileEnabled(bool enabled)

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -251,6 +252,23 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
         menu->exec(where);
 }
 
+void NotesTreeUi::attachFileList(TreeListView* fileList)
+{
+    m_fileList = fileList;
+    if (fileList)
+        fileList->viewport()->installEventFilter(this);
+}
+
+void NotesTreeUi::showFilesMenu(const QPoint& globalPos)
+{
+    if (m_core.readOnlyMenu())
+        return;
+    if (m_menuRunner)
+        m_menuRunner(m_filesMenu, globalPos);
+    else
+        m_filesMenu->exec(globalPos);
+}
+
 void NotesTreeUi::runTl(int index)
 {
     const MenuResult result = m_core.PopMnuTL(index);
@@ -420,22 +438,28 @@ int NotesTreeUi::iconForKey(const TreeList& icons, int functionKey)
     return -1;
 }
 
+std::string NotesTreeUi::BuildHotKeyMap(const TreeList& icons)
+{
+    std::string map = "0"; // the spare slot
+    for (int key = 2; key <= 12; ++key) {
+        const int icon = iconForKey(icons, key);
+        map += ",";
+        if (icon >= 0)
+            map += std::to_string(icon);
+    }
+    return map;
+}
+
 void NotesTreeUi::iconKey(int functionKey)
 {
     if (m_core.readOnlyMenu() || m_core.tree().currentIndex() < 0)
         return;
     if (labelEditing())
         commitLabelEdit();
-    if (functionKey == 1) {
-        m_core.ResetIcons();
-    } else {
-        if (m_icons->count() == 0)
-            (void)LoadIconFile(*m_icons, m_iconFile);
-        const int icon = iconForKey(*m_icons, functionKey);
-        if (icon < 0)
-            return;
-        m_core.SetItemIcon(icon);
-    }
+    std::string map = m_hotKeyMap ? m_hotKeyMap() : std::string();
+    if (map.empty() && LoadIconFile(*m_icons, m_iconFile))
+        map = BuildHotKeyMap(*m_icons);
+    (void)m_core.IconByKey(functionKey, map);
     afterCoreCall();
 }
 
@@ -479,6 +503,20 @@ void NotesTreeUi::showSelection()
     m_view->viewport()->update();
 }
 
+void NotesTreeUi::focusLeft()
+{
+    // A multi-selection lasts while the user works on it: in the tree, its menus, the icon
+    // picker, the label editor or the note pane.
+    if (m_core.tree().selectedCount() < 2 || QApplication::activePopupWidget() ||
+        m_picker->isVisible() || labelEditing())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == m_view || (m_notePane && m_notePane->isAncestorOf(focus)))
+        return;
+    m_core.ClearMultiSelection(true);
+    afterCoreCall();
+}
+
 void NotesTreeUi::afterCoreCall()
 {
     showSelection();
@@ -489,12 +527,20 @@ bool NotesTreeUi::mousePress(QObject* /*watched*/, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint pos = mouse->position().toPoint();
     const int item = itemAt(pos);
-    if (item < 0)
-        return false;
-    // A press left of the item's picture is on the plus/minus box: the view toggles it.
+    if (item < 0) {
+        // Below the last item: the selection stays what the list says.
+        m_view->setFocus();
+        return true;
+    }
+    // A press left of the item's picture is on the plus/minus box.
     const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
-    if (pos.x() < rect.left())
-        return false;
+    if (pos.x() < rect.left()) {
+        if (mouse->button() == Qt::LeftButton && m_core.tree().hasChildren(item)) {
+            m_core.ToggleItem(item);
+            afterCoreCall();
+        }
+        return true;
+    }
     if (labelEditing())
         commitLabelEdit();
     m_view->setFocus();
@@ -567,7 +613,7 @@ bool NotesTreeUi::mouseRelease(QEvent* event)
     if (item >= 0) {
         const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
         if (pos.x() < rect.left() && !wasDown)
-            return false;
+            return true;
     }
     TreeList& tree = m_core.tree();
     if (mouse->button() == Qt::RightButton) {
@@ -596,28 +642,17 @@ bool NotesTreeUi::mouseDoubleClick(QEvent* event)
     const QPoint pos = mouse->position().toPoint();
     const int item = itemAt(pos);
     if (item < 0 || mouse->button() != Qt::LeftButton)
-        return false;
+        return item >= 0;
     const QRect rect = m_view->visualRect(m_view->treeListModel()->indexOf(item));
-    if (pos.x() < rect.left())
-        return false;
-    TreeList& tree = m_core.tree();
-    if (item == 0) {
-        if (tree.item(0).pictureNumber <= 9)
-            tree.setPicture(0, kPictureNote);
-        bool allOpen = true;
-        for (int i = 0; i < tree.count() && allOpen; ++i)
-            allOpen = !tree.hasChildren(i) || tree.item(i).expanded;
-        if (allOpen && tree.count() > 1) {
-            tree.collapseAll(0);
-            tree.setExpanded(0, false);
-        } else {
-            tree.setExpanded(0, true);
-            FixAllFolderPictures(tree);
-        }
-    } else if (tree.hasChildren(item)) {
-        tree.setExpanded(item, !tree.item(item).expanded);
-        FixItemPicture(tree, item);
+    if (pos.x() < rect.left()) {
+        // The second click on the plus/minus box toggles it again.
+        if (m_core.tree().hasChildren(item))
+            m_core.ToggleItem(item);
+        afterCoreCall();
+        return true;
     }
+    if (m_core.DoubleClickItem(item))
+        emit openFirstLink();
     afterCoreCall();
     return true;
 }
@@ -674,6 +709,13 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (m_fileList && watched == m_fileList->viewport()) {
+        if (event->type() == QEvent::ContextMenu) {
+            showFilesMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
     if (watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -690,6 +732,8 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_view && event->type() == QEvent::KeyPress)
         return keyPress(event);
+    if (watched == m_view && event->type() == QEvent::FocusOut)
+        focusLeft();
     return false;
 }
 

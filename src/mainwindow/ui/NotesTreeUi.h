@@ -16,8 +16,10 @@
 //   root); the plus/minus box toggles one folder and keeps its picture right;
 // - F2 (and the menus' Rename) edits the label in place: Enter or leaving the editor keeps the
 //   text, Esc drops it (and a new item's creation with it);
-// - Ctrl+F1 resets the selected items' icons, Ctrl+F2 to Ctrl+F11 give the icon the icon list
-//   binds to that key; Delete runs the Delete command.
+// - Ctrl+F1 resets the selected items' icons, Ctrl+F2 to Ctrl+F11 give the icon the hot key
+//   map binds to that key; Delete runs the Delete command;
+// - the focus leaving for anything but the note pane (or the tree's own menus and pickers)
+//   ends a multi-selection.
 
 #include "foundation/NoteRecord.h"
 
@@ -85,6 +87,9 @@ public:
     {
         m_menuRunner = std::move(runner);
     }
+    // The file list tlTrees: its context menu is poptlTrees, about the shown file.
+    void attachFileList(TreeListView* fileList);
+    void showFilesMenu(const QPoint& globalPos);
     // Enables a menu item the core names ("mnuTl_13"); false when it is not one of these menus.
     bool setMenuItemEnabled(const std::string& name, bool enabled);
 
@@ -99,12 +104,21 @@ public:
     // -1 when none.
     static int iconForKey(const TreeList& icons, int functionKey);
 
+    // The hot key map built from the icon list: "0" (the spare slot), then for Ctrl+F2 to
+    // Ctrl+F12 the bound icon number or nothing, comma-separated.
+    static std::string BuildHotKeyMap(const TreeList& icons);
+    // Where the stored hot key map comes from; without it (or when it is empty) the map is
+    // built from the icon list.
+    void setHotKeyMap(std::function<std::string()> source) { m_hotKeyMap = std::move(source); }
+
     // Puts the list's selected flags and current item on the view.
     void showSelection();
 
 signals:
     // The left button moved past the drag threshold from an item of the selection.
     void dragStarted(int item);
+    // A double click asks for the shown note's first link to be opened.
+    void openFirstLink();
     // A pop-up menu item whose command belongs to a part of the program not built yet.
     void notAvailable(const QString& name);
 
@@ -127,8 +141,10 @@ private:
     void onExpandedChanged(int item);
     void pickIcon(int row);
     void afterCoreCall();
+    void focusLeft();
 
     TreeListView* m_view;
+    QPointer<TreeListView> m_fileList;
     NotesTree& m_core;
     DataSetSession& m_session;
     QPointer<QWidget> m_notePane;
@@ -142,6 +158,7 @@ private:
     QListWidget* m_picker = nullptr;
     QLineEdit* m_editor = nullptr;
     std::function<void(QMenu*, const QPoint&)> m_menuRunner;
+    std::function<std::string()> m_hotKeyMap;
 
     QPoint m_pressPos;
     int m_pressItem = -1;

@@ -8,6 +8,7 @@
 #include "foundation/StoredText.h"
 #include "foundation/TreeFiles.h"
 #include "mainwindow/NotesTree.h"
+#include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
@@ -205,6 +206,51 @@ TEST(NotesTreeUi, MouseSelectsCtrlAddsAndTheThresholdStartsADrag)
     QTest::mouseRelease(win.viewport(), Qt::LeftButton, {}, start + QPoint(7, 0));
 }
 
+TEST(NotesTreeUi, LeavingTheTreeEndsAMultiSelectionButTheNotePaneDoesNot)
+{
+    Window win;
+    const int a = win.add("btnNewNote", "A");
+    const int b = win.add("btnNewNote", "B");
+    win.w.activateWindow();
+    QApplication::setActiveWindow(&win.w);
+    win.view()->setFocus();
+    win.click(a);
+    win.click(b, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(win.tree().selectedCount(), 2);
+    auto* notePane = win.w.findChild<QWidget*>(QStringLiteral("picBx_4"));
+    ASSERT_NE(notePane, nullptr);
+    QWidget* inPane = notePane->findChildren<QWidget*>().value(0, notePane);
+    inPane->setFocusPolicy(Qt::StrongFocus);
+    inPane->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(win.tree().selectedCount(), 2);
+
+    win.view()->setFocus();
+    win.w.fileSelector()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(win.tree().selectedCount(), 1);
+    EXPECT_EQ(win.view()->selectionModel()->selectedRows().size(), 1);
+}
+
+TEST(NotesTreeUi, TheFileListMenuRenamesTheFile)
+{
+    Window win;
+    QWidget* listViewport = win.w.fileSelector()->listView()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            listViewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(listViewport, &event);
+    ASSERT_EQ(win.shownMenu, win.ui().filesMenu());
+    EXPECT_FALSE(win.menuItem("mnuTlTrees_2")->isEnabled()); // Properties: nothing yet
+    win.install.port.answerName("Work");
+    win.menuItem("mnuTlTrees_1")->trigger();
+    EXPECT_EQ(win.tree().item(0).text, "Work");
+    EXPECT_EQ(win.controller->session()
+                  .fileList()
+                  .item(win.controller->session().fileList().findData("00001"))
+                  .text,
+              "Work");
+}
+
 TEST(NotesTreeUi, DeleteGoesToDeletedItemsAndFromThereForGood)
 {
     Window win;
@@ -303,6 +349,53 @@ TEST(NotesTreeUi, IconsByKeyAndByThePicker)
                      ->data(win.view()->treeListModel()->indexOf(note), Qt::DecorationRole)
                      .value<QIcon>()
                      .isNull());
+}
+
+TEST(NotesTreeUi, PlusMinusAndDoubleClickOpenAndCloseAFolder)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Box");
+    const int inside = win.add("btnNewNote", "Inside");
+    win.click(folder, Qt::RightButton);
+    win.menuItem("mnuTl_1")->trigger(); // unsorted: its picture shows open and closed
+    ASSERT_TRUE(win.tree().item(folder).expanded);
+    win.click(inside);
+
+    const QRect row = win.view()->visualRect(win.view()->treeListModel()->indexOf(folder));
+    const QPoint box(row.left() - win.view()->indentation() / 2, row.center().y());
+    QTest::mouseClick(win.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_FALSE(win.tree().item(folder).expanded);
+    EXPECT_FALSE(win.view()->isExpanded(win.view()->treeListModel()->indexOf(folder)));
+    EXPECT_EQ(win.tree().item(folder).picture, kPictureUnsorted);
+    EXPECT_EQ(win.tree().currentIndex(), inside); // hidden, still current
+
+    QTest::mouseDClick(win.viewport(), Qt::LeftButton, {}, win.at(folder));
+    EXPECT_TRUE(win.tree().item(folder).expanded);
+    EXPECT_TRUE(win.view()->isExpanded(win.view()->treeListModel()->indexOf(folder)));
+    EXPECT_EQ(win.tree().item(folder).picture, kPictureUnsortedOpen);
+}
+
+TEST(NotesTreeUi, TheHotKeyMapIsBuiltFromTheIconListAndKept)
+{
+    Window win;
+    TreeList icons;
+    ASSERT_TRUE(LoadIconFile(icons, win.install.appDir + "/SysData/NrvIcons"));
+    const std::string map = NotesTreeUi::BuildHotKeyMap(icons);
+    const QStringList fields = QString::fromStdString(map).split(QLatin1Char(','));
+    ASSERT_EQ(fields.size(), 12);
+    EXPECT_EQ(fields[2].toInt(), NotesTreeUi::iconForKey(icons, 3));
+
+    const int note = win.add("btnNewNote", "Call Bob");
+    win.key(Qt::Key_F3, Qt::ControlModifier);
+    PrivateIni ini;
+    ini.FileName(win.install.appDir + "/Norvo.ini");
+    ini.SectionName("Icons");
+    EXPECT_EQ(ini.GetString("CKeys"), map);
+
+    // A map the user changed wins over the icon list.
+    ASSERT_TRUE(ini.IniWrite("CKeys", "0,,44"));
+    win.key(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(win.tree().item(note).pictureNumber, 44 + kIconPictureOffset);
 }
 
 TEST(NotesTreeUi, BackAndForwardRetraceTheVisits)
