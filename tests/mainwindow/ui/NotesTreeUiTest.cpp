@@ -42,7 +42,10 @@ struct Window
         w.resize(900, 700);
         ui().setTwipsPerPixel(15);
         // Questions on delete are answered per test; the menus are captured, not opened.
-        ui().setMenuRunner([this](QMenu* menu, const QPoint&) { shownMenu = menu; });
+        ui().setMenuRunner([this](QMenu* menu, const QPoint& where) {
+            shownMenu = menu;
+            menuPlace = where;
+        });
     }
     ~Window() { w.close(); }
 
@@ -106,6 +109,7 @@ struct Window
     std::unique_ptr<MainController> controller;
     frm1& w;
     QMenu* shownMenu = nullptr;
+    QPoint menuPlace;
 };
 
 TEST(NotesTreeUi, NewFolderAndNoteAreTitledInPlaceAndSaved)
@@ -184,6 +188,11 @@ TEST(NotesTreeUi, MouseSelectsCtrlAddsAndTheThresholdStartsADrag)
     EXPECT_EQ(win.tree().selectedIndexes(), (std::vector<int>{a, b}));
     EXPECT_EQ(win.status(), "2 Items Seleted");
     EXPECT_EQ(win.view()->selectionModel()->selectedRows().size(), 2);
+    win.click(0);
+    win.click(b, Qt::LeftButton, Qt::ShiftModifier); // the run from the current item
+    EXPECT_EQ(win.tree().selectedIndexes(), (std::vector<int>{0, a, b}));
+    win.click(a);
+    win.click(b, Qt::LeftButton, Qt::ControlModifier);
 
     // A right click on the selection opens the multi-selection menu.
     win.click(a, Qt::RightButton);
@@ -311,8 +320,14 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_FALSE(win.tree().item(folder).sorted);
     EXPECT_EQ(win.tree().item(folder).picture, kPictureUnsorted);
 
-    // On the root: no folder/note change; the commands of later parts stay disabled.
-    win.click(0, Qt::RightButton);
+    // On the root: no folder/note change; the commands of later parts stay disabled. From
+    // the keyboard the menu opens at the note pane's corner.
+    win.click(0);
+    win.shownMenu = nullptr;
+    win.key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(win.shownMenu, win.ui().treeMenu());
+    EXPECT_EQ(win.menuPlace,
+              win.w.findChild<QWidget*>(QStringLiteral("picBx_4"))->mapToGlobal(QPoint(0, 0)));
     EXPECT_FALSE(win.menuItem("mnuTl_23")->isVisible());
     for (const char* later : {"mnuTl_6", "mnuTl_7", "mnuTl_8", "mnuTl_13", "mnuTl_20"})
         EXPECT_FALSE(win.menuItem(later)->isEnabled()) << later;
