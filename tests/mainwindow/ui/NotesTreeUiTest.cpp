@@ -413,6 +413,23 @@ TEST(NotesTreeUi, TheHotKeyMapIsBuiltFromTheIconListAndKept)
     EXPECT_EQ(win.tree().item(note).pictureNumber, 44 + kIconPictureOffset);
 }
 
+TEST(NotesTreeUi, ArrowKeysMoveAndShow)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Box");
+    const int note = win.add("btnNewNote", "Inside");
+    win.click(0);
+    win.key(Qt::Key_Down);
+    EXPECT_EQ(win.tree().currentIndex(), folder);
+    EXPECT_EQ(win.w.windowTitle(), "Norvo!    New File\\Box");
+    EXPECT_EQ(win.status(), "1 Item(s) in Folder");
+    win.key(Qt::Key_Down);
+    EXPECT_EQ(win.tree().currentIndex(), note);
+    EXPECT_EQ(win.tree().selectedIndexes(), std::vector<int>{note});
+    EXPECT_EQ(win.controller->session().records().noteBuffer().number,
+              RecordNumberOf(win.tree().item(note).data));
+}
+
 TEST(NotesTreeUi, BackAndForwardRetraceTheVisits)
 {
     Window win;
