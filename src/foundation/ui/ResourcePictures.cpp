@@ -51,12 +51,25 @@ QPixmap keyPicture(int size)
     return pixmap;
 }
 
+ResourcePictures::IconSource& iconSource()
+{
+    static ResourcePictures::IconSource source;
+    return source;
+}
+
 } // namespace
+
+void ResourcePictures::setIconSource(IconSource source)
+{
+    iconSource() = std::move(source);
+}
 
 QPixmap ResourcePictures::picture(int number, int size)
 {
     if (size <= 0)
         return {};
+    if (number >= kFirstIcon && number <= kLastIcon)
+        return iconSource() ? iconSource()(number - kFirstIcon, size) : QPixmap();
     switch (number) {
     case kInformation:
         return standardIcon(QStyle::SP_MessageBoxInformation, size);
@@ -75,6 +88,8 @@ QPixmap ResourcePictures::picture(int number, int size)
 
 bool ResourcePictures::has(int number)
 {
+    if (number >= kFirstIcon && number <= kLastIcon)
+        return static_cast<bool>(iconSource());
     switch (number) {
     case kInformation:
     case kBackup:

@@ -5,6 +5,7 @@
 // are drawn here or taken from the style's standard icons; a new number is one more entry.
 
 #include <QPixmap>
+#include <functional>
 
 namespace norvo {
 
@@ -20,6 +21,13 @@ public:
     // a number that has no picture.
     static QPixmap picture(int number, int size = 32);
     static bool has(int number);
+
+    // Pictures 300 to 350 are the icons of notes (picture 300 + n is icon n); the program's
+    // tree pictures supply them. Without a source those numbers have no picture.
+    static constexpr int kFirstIcon = 300;
+    static constexpr int kLastIcon = 350;
+    using IconSource = std::function<QPixmap(int icon, int size)>;
+    static void setIconSource(IconSource source);
 };
 
 } // namespace norvo

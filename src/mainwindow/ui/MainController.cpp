@@ -7,6 +7,7 @@
 #include "foundation/SystemParmsFile.h"
 #include "foundation/TreeFiles.h"
 #include "foundation/ui/HelpViewer.h"
+#include "foundation/ui/ResourcePictures.h"
 #include "mainwindow/StandardStyles.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
 #include "mainwindow/ui/FileSelector.h"
@@ -107,6 +108,10 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         }
     }
     w.setPictureProvider(TreePictures::provider(m_pictures));
+    ResourcePictures::setIconSource(
+        [pictures = std::shared_ptr<const TreePictures>(m_pictures)](int icon, int size) {
+            return pictures->icon(icon).pixmap(size, size);
+        });
     w.setNoteTree(&m_session->noteTree());
     w.setStyleTree(&m_session->styleTree());
     w.setFileList(&m_session->fileList());
@@ -142,6 +147,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
 
 MainController::~MainController()
 {
+    // The pictures must not outlive the program's window (nor the application object).
+    ResourcePictures::setIconSource({});
     // The window's models point into the session's lists: let go of them first.
     delete m_treeUi;
     m_treeUi = nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/Records.h"
 #include "foundation/StoredText.h"
 #include "foundation/TreeFiles.h"
+#include "foundation/ui/ResourcePictures.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainController.h"
@@ -411,6 +412,17 @@ TEST(NotesTreeUi, TheHotKeyMapIsBuiltFromTheIconListAndKept)
     ASSERT_TRUE(ini.IniWrite("CKeys", "0,,44"));
     win.key(Qt::Key_F3, Qt::ControlModifier);
     EXPECT_EQ(win.tree().item(note).pictureNumber, 44 + kIconPictureOffset);
+}
+
+TEST(NotesTreeUi, ProgramPictures300To350AreTheIcons)
+{
+    Window win;
+    for (const int n : {0, 25, 50})
+        EXPECT_EQ(ResourcePictures::picture(300 + n, 16).toImage(),
+                  win.controller->treePictures().icon(n).pixmap(16, 16).toImage())
+            << n;
+    EXPECT_TRUE(ResourcePictures::has(350));
+    EXPECT_FALSE(ResourcePictures::has(351));
 }
 
 TEST(NotesTreeUi, ArrowKeysMoveAndShow)
