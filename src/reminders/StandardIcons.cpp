@@ -20,7 +20,7 @@ struct IconDef
 constexpr auto kAsEntered = ReminderDateKind::AsEntered;
 constexpr auto kPlusDays = ReminderDateKind::TodayPlusDays;
 
-// Icon 23 is the one received mail is filed with.
+// Icon 23 is the one received mail is filed with; icon 25 is the lock of encrypted notes.
 const IconDef kIcons[kIconCount] = {
     {"", "Blank", {}, ""},
     {"ctrl F2", "Important", {}, ""},
@@ -47,7 +47,7 @@ const IconDef kIcons[kIconCount] = {
     {"", "Document", {}, ""},
     {"", "Received Mail", {}, ""},
     {"", "Sent Mail", {}, ""},
-    {"", "Phone Number", {}, ""},
+    {"", "Encrypted", {}, ""}, // the lock encrypted notes show
     {"", "Address", {}, ""},
     {"", "Contact", {}, ""},
     {"", "Project", {}, ""},
