@@ -37,6 +37,8 @@ SystemParms FreshSystemParms()
     parms.nextTip = 1;
     parms.windowWidth = 0;
     parms.currentDataSet = 0;
+    // The list bar starts closed: a new installation has no shortcuts to show in it.
+    parms.listBarShown = 0;
     return parms;
 }
 
