@@ -4,51 +4,28 @@
 
 #include "foundation/ScriptedUserPort.h"
 #include "foundation/SystemParmsFile.h"
-#include "foundation/TestDataGenerator.h"
 #include "mainwindow/DataSetSession.h"
 #include "mainwindow/SessionView.h"
+#include "support/GeneratedInstallation.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using namespace norvo;
 
 namespace {
 
-struct GeneratedInstallation
-{
-    GeneratedInstallation()
-    {
-        char pattern[] = "/tmp/norvo-startup-bench-XXXXXX";
-        appDir = ::mkdtemp(pattern);
-        TestDataOptions options;
-        options.notes = 100000;
-        options.files = 3;
-        options.seed = 7;
-        const std::string folder = appDir + "/Generated";
-        ok = TestDataGenerator(options).generate(folder).ok &&
-             TestDataGenerator::registerDataSet(appDir, folder, "Generated").ok;
-    }
-    ~GeneratedInstallation() { std::filesystem::remove_all(appDir); }
-
-    std::string appDir;
-    bool ok = false;
-};
-
 void BM_OpenGeneratedDataSet(benchmark::State& state)
 {
-    static GeneratedInstallation installation;
-    if (!installation.ok) {
+    static bench::GeneratedInstallation installation(100000, 3, 7, "Generated");
+    if (!installation.ok()) {
         state.SkipWithError("generating the data set failed");
         return;
     }
     ScriptedUserPort port;
     SessionView view;
     for (auto _ : state) {
-        SystemParmsFile system(installation.appDir);
+        SystemParmsFile system(installation.appDir());
         if (!system.ReadSystemParms(port)) {
             state.SkipWithError("system parameter file unreadable");
             return;

@@ -6,16 +6,14 @@
 
 #include "foundation/ScriptedUserPort.h"
 #include "foundation/SystemParmsFile.h"
-#include "foundation/TestDataGenerator.h"
 #include "mainwindow/DataSetSession.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/SessionView.h"
+#include "support/GeneratedInstallation.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace norvo;
@@ -25,19 +23,12 @@ namespace {
 // One file of about 20,000 items (a share of the notes goes to Deleted Items).
 struct LargeFileInstallation
 {
-    LargeFileInstallation()
+    LargeFileInstallation() : generated(19100, 1, 11, "Generated")
     {
-        char pattern[] = "/tmp/norvo-tree-bench-XXXXXX";
-        appDir = ::mkdtemp(pattern);
-        TestDataOptions options;
-        options.notes = 19100;
-        options.files = 1;
-        options.seed = 11;
-        const std::string folder = appDir + "/Generated";
-        ok = TestDataGenerator(options).generate(folder).ok &&
-             TestDataGenerator::registerDataSet(appDir, folder, "Generated").ok;
+        ok = generated.ok();
         if (!ok)
             return;
+        const std::string& appDir = generated.appDir();
         system = std::make_unique<SystemParmsFile>(appDir);
         ok = system->ReadSystemParms(port);
         if (!ok)
@@ -61,10 +52,10 @@ struct LargeFileInstallation
     {
         notes.reset();
         session.reset();
-        std::filesystem::remove_all(appDir);
     }
 
-    std::string appDir;
+    // First, so that the folder goes last.
+    bench::GeneratedInstallation generated;
     ScriptedUserPort port;
     SessionView view;
     std::unique_ptr<SystemParmsFile> system;

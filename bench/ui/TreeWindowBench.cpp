@@ -5,17 +5,14 @@
 #include "foundation/PrivateIni.h"
 #include "foundation/ScriptedUserPort.h"
 #include "foundation/SystemParmsFile.h"
-#include "foundation/TestDataGenerator.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/frm1.h"
+#include "support/GeneratedInstallation.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 using namespace norvo;
 
@@ -23,18 +20,11 @@ namespace {
 
 struct BigFileWindow
 {
-    BigFileWindow()
+    BigFileWindow() : generated(20000, 1, 11, "Big")
     {
-        char pattern[] = "/tmp/norvo-tree-bench-XXXXXX";
-        appDir = ::mkdtemp(pattern);
-        TestDataOptions options;
-        options.notes = 20000;
-        options.files = 1;
-        options.seed = 11;
-        const std::string folder = appDir + "/Big";
-        if (!TestDataGenerator(options).generate(folder).ok ||
-            !TestDataGenerator::registerDataSet(appDir, folder, "Big").ok)
+        if (!generated.ok())
             return;
+        const std::string& appDir = generated.appDir();
         system = std::make_unique<SystemParmsFile>(appDir);
         if (!system->ReadSystemParms(port))
             return;
@@ -51,14 +41,11 @@ struct BigFileWindow
         bigFile = controller->session().fileList().findData("00001");
         otherFile = controller->session().fileList().findData("DELTD");
     }
-    ~BigFileWindow()
-    {
-        controller.reset();
-        std::filesystem::remove_all(appDir);
-    }
+    ~BigFileWindow() { controller.reset(); }
     bool ok() const { return controller && bigFile >= 0 && otherFile >= 0; }
 
-    std::string appDir;
+    // First, so that the folder goes last.
+    bench::GeneratedInstallation generated;
     ScriptedUserPort port;
     PrivateIni settings;
     std::unique_ptr<SystemParmsFile> system;
