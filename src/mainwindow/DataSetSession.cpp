@@ -1,6 +1,7 @@
 #include "mainwindow/DataSetSession.h"
 
 #include "foundation/DataSetConversion.h"
+#include "foundation/LinkWords.h"
 #include "foundation/StoredText.h"
 #include "foundation/SystemFiles.h"
 #include "foundation/SystemParmsFile.h"
@@ -41,7 +42,7 @@ DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionV
     : m_port(port), m_system(system), m_ui(view), m_settings(settings),
       m_dataSet(std::make_unique<DataSet>(port, *this, settings)),
       m_sealer(std::make_unique<NoteSealer>(*m_dataSet, port, settings.legacyKey)),
-      m_records(std::make_unique<Records>(*m_dataSet, port, Records::LinkTest(), m_sealer.get())),
+      m_records(std::make_unique<Records>(*m_dataSet, port, HasLinks, m_sealer.get())),
       m_options(system.parms().options, system.appDir())
 {
 }
