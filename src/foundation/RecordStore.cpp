@@ -323,8 +323,11 @@ struct RecordStore::Impl
 
     // ---- single values ------------------------------------------------------------------
 
-    // The integer value of name in a meta table; nothing when missing or on error (rc set).
-    std::optional<std::int64_t> metaNumber(const std::string& table, const char* name, int& rc)
+    // The value of name in a meta table, taken from the row by `read`; nothing when missing or
+    // on error (rc set).
+    template <typename Read>
+    auto metaValue(const std::string& table, const char* name, int& rc, Read read)
+        -> std::optional<decltype(read(nullptr))>
     {
         Use q(statement("SELECT value FROM " + table + " WHERE name = ?1", &rc));
         if (!q)
@@ -335,21 +338,19 @@ struct RecordStore::Impl
         if (rc != SQLITE_ROW)
             return std::nullopt;
         rc = SQLITE_OK;
-        return ::sqlite3_column_int64(q.get(), 0);
+        return read(q.get());
+    }
+    std::optional<std::int64_t> metaNumber(const std::string& table, const char* name, int& rc)
+    {
+        return metaValue(table, name, rc,
+                         [](sqlite3_stmt* q) { return ::sqlite3_column_int64(q, 0); });
     }
     std::optional<std::string> metaText(const std::string& table, const char* name, int& rc)
     {
-        Use q(statement("SELECT value FROM " + table + " WHERE name = ?1", &rc));
-        if (!q)
-            return std::nullopt;
-        if ((rc = ::sqlite3_bind_text(q.get(), 1, name, -1, SQLITE_STATIC)) != SQLITE_OK)
-            return std::nullopt;
-        rc = ::sqlite3_step(q.get());
-        if (rc != SQLITE_ROW)
-            return std::nullopt;
-        rc = SQLITE_OK;
-        const auto* text = reinterpret_cast<const char*>(::sqlite3_column_text(q.get(), 0));
-        return std::string(text ? text : "");
+        return metaValue(table, name, rc, [](sqlite3_stmt* q) {
+            const auto* text = reinterpret_cast<const char*>(::sqlite3_column_text(q, 0));
+            return std::string(text ? text : "");
+        });
     }
     int setMetaNumber(const std::string& table, const char* name, std::int64_t value)
     {
