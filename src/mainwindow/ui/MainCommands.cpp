@@ -27,7 +27,10 @@ const QStringList& all()
                             "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
                             // the notes tree
                             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack",
-                            "btnFwd", "mnuChgName"};
+                            "btnFwd", "mnuChgName",
+                            // the note editor
+                            "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered",
+                            "mnuAddSection", "mnuInsSection"};
         return list;
     }();
     return tools;

@@ -13,7 +13,6 @@
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/FontCheck.h"
 #include "mainwindow/ui/MainCommands.h"
-#include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/TreeListView.h"
@@ -21,6 +20,7 @@
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
+#include "noteeditor/ui/NoteEditor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStyle>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -53,21 +54,6 @@ bool dictionaryInstalled()
             return true;
     }
     return false;
-}
-
-NoteDisplay displayOf(const NoteRecord& note, const std::vector<NoteSection>& sections)
-{
-    NoteDisplay display;
-    display.title = q(UnescapeDelims(note.title));
-    for (const NoteSection& section : sections) {
-        NoteDisplay::Section shown;
-        shown.kind = static_cast<NoteDisplay::SectionKind>(
-            section.kind >= 0 && section.kind <= 3 ? section.kind : 1);
-        shown.label = q(section.label);
-        shown.text = q(section.text);
-        display.sections.append(shown);
-    }
-    return display;
 }
 
 } // namespace
@@ -143,6 +129,86 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         Form_Unload();
         return true;
     });
+    connectEditor();
+}
+
+void MainController::connectEditor()
+{
+    NoteEditor* editor = m_window->noteEditor();
+    connect(editor, &NoteEditor::modified, this, [this] { m_session->setNoteDirty(true); });
+    connect(editor, &NoteEditor::linkActivated, this, &MainController::openLink);
+    connect(editor, &NoteEditor::currentSectionChanged, this, [this](int section) {
+        m_window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
+    });
+    connect(editor, &NoteEditor::textDropped, this, &MainController::noteFromDroppedText);
+    connect(editor, &NoteEditor::filesDropped, this, [this](const QStringList& paths) {
+        for (const QString& path : paths)
+            m_pendingFiles.push_back(path.toStdString());
+        openNextPendingFile();
+    });
+    editor->beep = [this] { beep(); };
+    editor->confirmDeleteSection = [this] {
+        return !m_session->options().warnOnDeleteSection() ||
+               m_port->showMessage("Remove This Section?", MsgCode::OkCancel, "Norvo!") ==
+                   Answer::Ok;
+    };
+    editor->prepareDragOut = [this] {
+        // A note is dragged as it is stored: unsaved edits are saved and the drag waits for
+        // the next try.
+        if (m_notesTree->creationPending()) {
+            m_notesTree->CancelEdit();
+            return false;
+        }
+        if (m_session->noteDirty()) {
+            m_session->SaveIt(false);
+            beep();
+            return false;
+        }
+        return true;
+    };
+    editor->dragFileFailed = [this] {
+        beep();
+        m_port->showMessage("Note Title contains characters that are not valid in a file name",
+                            MsgCode::OkInformation, "Norvo!");
+    };
+    editor->dateText = [] {
+        return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    };
+    editor->timeText = [] {
+        return QLocale().toString(QTime::currentTime(), QStringLiteral("hh:mm AP"));
+    };
+}
+
+void MainController::openLink(const QString& link)
+{
+    // Web, mail and file links open with the desktop's handlers.
+    QString target = link.trimmed();
+    if (target.startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
+        beep(); // dialling arrives with the telephone support
+        return;
+    }
+    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        target.prepend(QLatin1String("http://"));
+    else if (!target.contains(QLatin1String("://")) &&
+             !target.startsWith(QLatin1String("news:"), Qt::CaseInsensitive) &&
+             target.contains(QLatin1Char('@')))
+        target.prepend(QLatin1String("mailto:"));
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        beep();
+}
+
+void MainController::noteFromDroppedText(const QString& text)
+{
+    if (m_session->view() != frm1::kNotesView) {
+        m_port->showMessage("You can not drop data onto the Styles file", MsgCode::OkInformation,
+                            "Norvo!");
+        return;
+    }
+    m_session->SaveIt(false);
+    if (!m_notesTree->NewNote(0))
+        return;
+    m_window->noteEditor()->setSectionText(1, text);
 }
 
 MainController::~MainController()
@@ -168,6 +234,15 @@ void MainController::Form_Load(QWidget* splash)
     };
     m_fonts.labelFont = CheckNoteFont(q(m_fonts.labelFont), inform).toStdString();
     m_fonts.textFont = CheckNoteFont(q(m_fonts.textFont), inform).toStdString();
+    {
+        QFont text(ResolveFontFamily(q(m_fonts.textFont)), 10);
+        text.setBold(m_fonts.boldText);
+        text.setItalic(m_fonts.italicText);
+        QFont label(ResolveFontFamily(q(m_fonts.labelFont)), 9);
+        label.setBold(m_fonts.boldLabel);
+        label.setItalic(m_fonts.italicLabel);
+        w.noteEditor()->ApplyNoteFonts(text, label);
+    }
 
     m_session->setOptions(OptionList(m_system.parms().options, m_options.appDir));
     applyToolBarOptions();
@@ -331,6 +406,8 @@ void MainController::onCommand(const QString& tool)
                                         : m_options.backupProgram;
             QProcess::startDetached(program, {QStringLiteral("/R/A")});
         }
+    } else if (runEditorCommand(tool)) {
+        return;
     } else if (tool == QLatin1String("btnEncrypt")) {
         // Encrypts the shown note, or un-encrypts it when it is encrypted.
         if (m_session->view() == frm1::kNotesView)
@@ -346,6 +423,29 @@ void MainController::onCommand(const QString& tool)
     } else if (m_session->view() == frm1::kNotesView) {
         runTreeCommand(tool);
     }
+}
+
+bool MainController::runEditorCommand(const QString& tool)
+{
+    NoteEditor* editor = m_window->noteEditor();
+    static const QStringList kinds = {QStringLiteral("btnLabel"), QStringLiteral("btnFreeForm"),
+                                      QStringLiteral("btnBullet"), QStringLiteral("btnNumbered")};
+    if (const qsizetype kind = kinds.indexOf(tool); kind >= 0) {
+        if (!editor->NewSection(static_cast<int>(kind)))
+            beep();
+    } else if (tool == QLatin1String("mnuAddSection")) {
+        editor->setInsertMode(false);
+    } else if (tool == QLatin1String("mnuInsSection")) {
+        editor->setInsertMode(true);
+    } else if (tool == QLatin1String("btnSave")) {
+        m_session->SaveIt(false);
+    } else if (tool == QLatin1String("btnDelete") && editor->currentSection() > 0 &&
+               editor->sectionCount() > 1) {
+        (void)editor->DeleteSection();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void MainController::runTreeCommand(const QString& tool)
@@ -495,8 +595,7 @@ void MainController::setCaption(const std::string& caption)
 
 void MainController::clearEditor()
 {
-    if (NoteView* pane = m_window->noteView())
-        pane->clearNote();
+    m_window->noteEditor()->NoNotes();
 }
 
 void MainController::showView(int view)
@@ -529,8 +628,7 @@ void MainController::setDataSetPanel(const std::string& text)
 
 void MainController::setDateLine(const std::string& text)
 {
-    if (NoteView* pane = m_window->noteView())
-        pane->setDateLine(q(text));
+    m_window->noteEditor()->setDateLine(q(text));
 }
 
 void MainController::setReminderPanel(const std::string& text, bool iconVisible)
@@ -547,17 +645,21 @@ void MainController::setToolEnabled(const std::string& name, bool enabled)
 
 void MainController::openNewNote(long styleId, bool /*folder*/)
 {
-    // Until the note editor exists, a new item is titled in place in the tree and starts with
-    // its style's sections.
-    clearEditor();
-    m_treeUi->setNewNoteStyle(styleId);
-    m_treeUi->showSelection();
-    (void)m_treeUi->startLabelEdit();
+    // A new item starts with its style's sections; its title is typed into the first one.
+    std::vector<NoteSection> sections;
+    NoteRecord style;
+    if (styleId != 0 && m_session->records().ReadRecordByKey(std::to_string(styleId), style))
+        sections = style.sections();
+    if (sections.empty())
+        sections.push_back({0, kNewLabelledLabel, ""});
+    NoteEditor* editor = m_window->noteEditor();
+    editor->BuildNote(sections, true);
+    editor->focusSection(1, true);
 }
 
 void MainController::startTitleEdit()
 {
-    (void)m_treeUi->startLabelEdit();
+    m_window->noteEditor()->focusSection(1, true);
 }
 
 void MainController::showIconPicker()
@@ -567,15 +669,36 @@ void MainController::showIconPicker()
 
 bool MainController::saveEdit()
 {
-    // The title being edited in the tree is the edit there is to save.
-    if (m_treeUi->labelEditing())
+    // A title being edited in the tree is the edit there is to save.
+    if (m_treeUi->labelEditing()) {
         m_treeUi->commitLabelEdit();
+        return true;
+    }
+    NoteEditor* editor = m_window->noteEditor();
+    editor->RefreshBox();
+    if (m_session->view() != frm1::kNotesView)
+        return true;
+    if (!m_notesTree->creationPending() && !editor->isModified())
+        return true;
+    if (!m_notesTree->SaveNote(editor->title(), editor->sections()))
+        return false;
+    editor->setModified(false);
     return true;
 }
 
 void MainController::discardEdit()
 {
     m_treeUi->closeLabelEditor();
+    m_window->noteEditor()->setModified(false);
+}
+
+void MainController::noteModifiedChanged(bool modified)
+{
+    m_window->setSaveButtons(modified || m_notesTree->creationPending());
+    if (!modified)
+        m_window->noteEditor()->setModified(false);
+    else if (!m_notesTree->creationPending())
+        setStatusText(m_session->view() == frm1::kNotesView ? "Note Modified" : "Style Modified");
 }
 
 void MainController::focusTree()
@@ -597,20 +720,12 @@ void MainController::modalEnded()
 
 void MainController::showLockedNotice()
 {
-    NoteView* pane = m_window->noteView();
-    if (!pane)
-        return;
-    NoteDisplay display;
-    display.title = q(UnescapeDelims(m_session->records().noteBuffer().title));
-    display.sections.append({NoteDisplay::SectionKind::FreeForm, QString(),
-                             QString::fromLatin1(NoteEncryption::kLockedNotice)});
-    pane->showNote(display);
+    m_window->noteEditor()->BuildNote({{1, "", NoteEncryption::kLockedNotice}}, false);
 }
 
 void MainController::showSections(const NoteRecord& note, const std::vector<NoteSection>& sections)
 {
-    if (NoteView* pane = m_window->noteView())
-        pane->showNote(displayOf(note, sections));
+    m_window->noteEditor()->BuildNote(sections, note.number != 0 && !m_session->readOnly());
 }
 
 void MainController::setLockPanel(bool visible, int picture)

@@ -121,6 +121,7 @@ public:
     void showIconPicker() override;
     bool saveEdit() override;
     void discardEdit() override;
+    void noteModifiedChanged(bool modified) override;
     // NoteEncryptionView (clearEditor and focusTree serve both)
     void showLockedNotice() override;
     void showSections(const NoteRecord& note, const std::vector<NoteSection>& sections) override;
@@ -130,6 +131,11 @@ private:
     void runDelayedEvent(int code);
     void onCommand(const QString& tool);
     void runTreeCommand(const QString& tool);
+    // The note editor's commands; false when `tool` is not one of them.
+    bool runEditorCommand(const QString& tool);
+    void connectEditor();
+    void openLink(const QString& link);
+    void noteFromDroppedText(const QString& text);
     void onFileChosen(const QString& key);
     void onStatusPanelClicked(int panel);
     void applyToolBarOptions();

@@ -4,11 +4,11 @@
 #include "foundation/ui/WindowPlacement.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainCommands.h"
-#include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/cSplit.h"
+#include "noteeditor/ui/NoteEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +137,8 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
     m_notePane->setObjectName(QStringLiteral("picBx_4"));
     auto* noteLayout = new QVBoxLayout(m_notePane);
     noteLayout->setContentsMargins(0, 0, 0, 0);
-    setNoteView(std::make_unique<NotePreview>());
+    m_noteEditor = new NoteEditor(m_notePane);
+    noteLayout->addWidget(m_noteEditor);
 
     // Until the stored state is restored the list bar is hidden.
     m_split->restore(false, 1450, 2800);
@@ -223,7 +224,7 @@ void frm1::setDataLoaded(bool loaded, bool writable)
     if (!loaded) {
         if (m_view == kStylesView)
             showView(kNotesView);
-        m_noteView->clearNote();
+        m_noteEditor->NoNotes();
         showCaption(appTitle());
     }
 
@@ -320,16 +321,6 @@ void frm1::setCurrentFileIcon(const QIcon& icon)
 }
 
 // ---- Note pane ---------------------------------------------------------------------------
-
-void frm1::setNoteView(std::unique_ptr<NoteView> view)
-{
-    if (!view)
-        return;
-    m_noteView = std::move(view);
-    QWidget* widget = m_noteView->widget();
-    m_notePane->layout()->addWidget(widget);
-    widget->show();
-}
 
 // ---- Tools and bars ----------------------------------------------------------------------
 

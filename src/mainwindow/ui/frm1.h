@@ -20,7 +20,7 @@
 namespace norvo {
 
 class FileSelector;
-class NoteView;
+class NoteEditor;
 class NrvStatBar;
 class ToolSet;
 class cSplit;
@@ -78,9 +78,7 @@ public:
     void setCurrentFileIcon(const QIcon& icon);
 
     // ---- Note pane -------------------------------------------------------------------------
-    // Replaces what the note pane shows (the read-only preview until the editor exists).
-    void setNoteView(std::unique_ptr<NoteView> view);
-    NoteView* noteView() const { return m_noteView.get(); }
+    NoteEditor* noteEditor() const { return m_noteEditor; }
 
     // ---- Tools and bars --------------------------------------------------------------------
     ToolSet& tools() const { return *m_tools; }
@@ -172,7 +170,7 @@ private:
     TreeListModel* m_noteModel = nullptr;
     TreeListModel* m_styleModel = nullptr;
     TreeListModel* m_fileModel = nullptr;
-    std::unique_ptr<NoteView> m_noteView;
+    NoteEditor* m_noteEditor = nullptr;
     std::function<bool()> m_closeHandler;
 
     bool m_loaded = false;

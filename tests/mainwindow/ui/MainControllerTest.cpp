@@ -6,10 +6,10 @@
 #include "foundation/StoredText.h"
 #include "foundation/SystemParmsFile.h"
 #include "mainwindow/FirstStart.h"
-#include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
 #include "support/MainInstallation.h"
 #include "support/TempDir.h"
 

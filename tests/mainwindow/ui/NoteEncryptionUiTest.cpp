@@ -3,9 +3,9 @@
 #include "foundation/SystemParmsFile.h"
 #include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/MainController.h"
-#include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +51,14 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     const int item = tree.addChild(0, "Bank");
     tree.setData(item, std::to_string(note.number));
     controller.ShowItem(item);
-    auto* pane = dynamic_cast<NotePreview*>(controller.window().noteView());
-    ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(pane->bodyText().contains(QStringLiteral("pin 4321")));
+    NoteEditor* pane = controller.window().noteEditor();
+    const auto bodyText = [pane] {
+        QString text;
+        for (const NoteSection& section : pane->sections())
+            text += QString::fromStdString(section.text) + QLatin1Char('\n');
+        return text;
+    };
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("pin 4321")));
 
     for (int i = 0; i < 3; ++i) // define, confirm, and option 45's question
         port.answerPassword("marmalade7");
@@ -62,13 +67,13 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     EXPECT_TRUE(session.records().noteBuffer().isSealed());
     EXPECT_EQ(tree.item(item).colour, NoteEncryption::kPurple);
     EXPECT_TRUE(controller.window().statBar()->isPanelIconVisible(NrvStatBar::LockPanel));
-    EXPECT_FALSE(pane->bodyText().contains(QStringLiteral("pin 4321")));
-    EXPECT_TRUE(pane->bodyText().contains(QStringLiteral("NOTE IS ENCRYPTED")));
+    EXPECT_FALSE(bodyText().contains(QStringLiteral("pin 4321")));
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("NOTE IS ENCRYPTED")));
 
     // The lock panel asks for the passcode and shows the note open.
     port.answerPassword("marmalade7");
     controller.LockPanelClick();
-    EXPECT_TRUE(pane->bodyText().contains(QStringLiteral("pin 4321")));
+    EXPECT_TRUE(bodyText().contains(QStringLiteral("pin 4321")));
     controller.window().close();
 }
 

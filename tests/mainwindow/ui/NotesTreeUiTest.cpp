@@ -17,6 +17,8 @@
 #include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionTextBox.h"
 #include "support/MainInstallation.h"
 
 #include <QAction>
@@ -62,10 +64,17 @@ struct Window
         ASSERT_TRUE(actions.first()->isEnabled()) << tool;
         actions.first()->trigger();
     }
-    // Titles the item being edited in the tree.
+    // Titles the item being edited: a new one in the note editor (saved or cancelled), an
+    // existing one in the tree's label editor (Enter or Escape).
     void type(const QString& text, Qt::Key end = Qt::Key_Return)
     {
-        ASSERT_TRUE(ui().labelEditing());
+        if (!ui().labelEditing()) {
+            SectionTextBox* box = w.noteEditor()->liveBox();
+            ASSERT_FALSE(box->isHidden());
+            QTest::keyClicks(box, text);
+            command(end == Qt::Key_Return ? "btnSave" : "btnCancel");
+            return;
+        }
         QTest::keyClicks(ui().labelEditor(), text);
         QTest::keyClick(ui().labelEditor(), end);
     }
@@ -113,13 +122,14 @@ struct Window
     QPoint menuPlace;
 };
 
-TEST(NotesTreeUi, NewFolderAndNoteAreTitledInPlaceAndSaved)
+TEST(NotesTreeUi, NewFolderAndNoteAreTitledInTheEditorAndSaved)
 {
     Window win;
     win.command("btnNewFldr");
-    ASSERT_TRUE(win.ui().labelEditing());
-    EXPECT_EQ(win.ui().labelEditor()->text(), "**New Folder**");
+    EXPECT_FALSE(win.ui().labelEditing());
+    EXPECT_EQ(win.tree().item(1).text, "**New Folder**");
     EXPECT_EQ(win.tree().item(1).data, kPendingItemData);
+    EXPECT_EQ(win.w.noteEditor()->currentSection(), 1); // the title is typed first
     win.type("Projects");
     ASSERT_EQ(win.tree().count(), 2);
     EXPECT_EQ(win.tree().item(1).text, "Projects");
@@ -142,20 +152,16 @@ TEST(NotesTreeUi, NewFolderAndNoteAreTitledInPlaceAndSaved)
 
 TEST(NotesTreeUi, EscapeOrCancelDropsACreation)
 {
-    for (const bool viaCancel : {false, true}) {
-        Window win;
-        const int folder = win.add("btnNewFldr", "Keep");
-        win.command("btnNewNote");
-        ASSERT_EQ(win.tree().count(), 3);
-        if (viaCancel)
-            win.command("btnCancel");
-        else
-            QTest::keyClick(win.ui().labelEditor(), Qt::Key_Escape);
-        EXPECT_FALSE(win.ui().labelEditing());
-        EXPECT_EQ(win.tree().count(), 2) << viaCancel;
-        EXPECT_LT(win.tree().findData(kPendingItemData), 0);
-        EXPECT_EQ(win.tree().currentIndex(), folder);
-    }
+    Window win;
+    const int folder = win.add("btnNewFldr", "Keep");
+    win.command("btnNewNote");
+    ASSERT_EQ(win.tree().count(), 3);
+    QTest::keyClicks(win.w.noteEditor()->liveBox(), QStringLiteral("Dropped"));
+    win.command("btnCancel");
+    EXPECT_EQ(win.tree().count(), 2);
+    EXPECT_LT(win.tree().findData(kPendingItemData), 0);
+    EXPECT_EQ(win.tree().currentIndex(), folder);
+    EXPECT_FALSE(win.controller->session().noteDirty());
 }
 
 TEST(NotesTreeUi, F2RenamesAndEscapeKeepsTheTitle)

@@ -3,7 +3,6 @@
 #include "foundation/TreeList.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainBands.h"
-#include "mainwindow/ui/NoteView.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/TreeListView.h"
@@ -329,26 +328,6 @@ TEST(frm1, PlacementRoundTripsInTwips)
     EXPECT_TRUE(place.maximised);
     EXPECT_NEAR(place.width, 9000, pixel);
     EXPECT_NEAR(place.height, 6000, pixel);
-}
-
-TEST(NotePreview, ShowsSectionsAsTextAndEscapesThem)
-{
-    NotePreview preview;
-    NoteDisplay note;
-    note.title = "Garden";
-    note.sections = {{NoteDisplay::SectionKind::Labelled, "Where", "Back <b>yard</b>"},
-                     {NoteDisplay::SectionKind::Numbered, "Steps", "Dig\nPlant"}};
-    preview.showNote(note);
-    preview.setDateLine("Note Created: 2024/03/01");
-    EXPECT_EQ(preview.title(), "Garden");
-    EXPECT_EQ(preview.dateLine(), "Note Created: 2024/03/01");
-    const QString body = preview.bodyText();
-    EXPECT_TRUE(body.contains("Back <b>yard</b>")); // shown as typed, not as markup
-    EXPECT_TRUE(body.contains("Dig"));
-    EXPECT_TRUE(body.contains("Plant"));
-    preview.clearNote();
-    EXPECT_TRUE(preview.title().isEmpty());
-    EXPECT_TRUE(preview.bodyText().trimmed().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,774 @@
+#include "noteeditor/ui/NoteEditor.h"
+
+#include "foundation/LinkWords.h"
+#include "foundation/ModalCount.h"
+#include "mainwindow/ui/FontCheck.h"
+#include "mainwindow/ui/SectionFrame.h"
+#include "noteeditor/TypingEdits.h"
+#include "noteeditor/ui/SectionTextBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace norvo {
+
+// Measures sections for the stack and keeps each one's painted layout, so a section is laid out
+// once per change of its text or width.
+class NoteEditor::Measurer : public SectionMeasurer
+{
+public:
+    explicit Measurer(NoteEditor& editor) : m_editor(editor) {}
+
+    int lineCount(int section, const std::string& text, int width) override
+    {
+        if (static_cast<int>(m_layouts.size()) < section)
+            m_layouts.resize(static_cast<std::size_t>(section));
+        auto& slot = m_layouts[static_cast<std::size_t>(section - 1)];
+        const qreal widthPx = m_editor.px(width);
+        if (!slot || slot->source() != text || slot->width() != widthPx)
+            slot = std::make_unique<SectionTextLayout>(
+                text, m_editor.m_textFont, widthPx,
+                m_editor.px(m_editor.m_stack.metrics().tabWidth));
+        return slot->lineCount();
+    }
+    int labelWidth(const std::string& label) override
+    {
+        const QFontMetricsF metrics(m_editor.m_labelFont);
+        return m_editor.twips(
+            metrics.horizontalAdvance(QLatin1Char('W') + QString::fromStdString(label)));
+    }
+    const SectionTextLayout* layout(int section) const
+    {
+        if (section < 1 || section > static_cast<int>(m_layouts.size()))
+            return nullptr;
+        return m_layouts[static_cast<std::size_t>(section - 1)].get();
+    }
+    void truncate(int count)
+    {
+        if (static_cast<int>(m_layouts.size()) > count)
+            m_layouts.resize(static_cast<std::size_t>(std::max(0, count)));
+    }
+    void clear() { m_layouts.clear(); }
+
+private:
+    NoteEditor& m_editor;
+    std::vector<std::unique_ptr<SectionTextLayout>> m_layouts;
+};
+
+// The painted surface: sections, labels, links; clicks, drags and drops.
+class NotePane : public QWidget
+{
+public:
+    explicit NotePane(NoteEditor& editor) : QWidget(&editor), m_editor(editor)
+    {
+        setObjectName(QStringLiteral("picNote"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+        setPalette(pal);
+        setMouseTracking(true);
+        setAcceptDrops(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        m_editor.paintPane(painter, event->rect());
+    }
+    void resizeEvent(QResizeEvent*) override { m_editor.layoutPane(); }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        QApplication::sendEvent(m_editor.m_scrollBar, event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressPos = event->position();
+        m_dragging = false;
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (const LinkHit* hit = linkAt(event->position())) {
+            m_pressPos = QPointF(-1, -1);
+            emit m_editor.linkActivated(hit->text);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        setCursor(linkAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (!(event->buttons() & Qt::LeftButton) || m_pressPos.x() < 0 || m_dragging)
+            return;
+        const qreal threshold = m_editor.px(100);
+        if ((event->position() - m_pressPos).manhattanLength() > threshold) {
+            m_dragging = true;
+            m_editor.startDragOut();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && !m_dragging && m_pressPos.x() >= 0)
+            m_editor.activateAt(event->position());
+        m_pressPos = QPointF(-1, -1);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const int i = m_editor.m_stack.sectionAt(m_editor.twips(event->position().x()),
+                                                 m_editor.twips(event->position().y()));
+        if (i > 0 && m_editor.m_stack.at(i).kind == 0 &&
+            m_editor.twips(event->position().x()) < m_editor.m_stack.at(i).textLeft)
+            m_editor.editLabel(i);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->source() == this)
+            return; // the pane's own drag
+        if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (event->source() == this)
+            return;
+        const QMimeData* data = event->mimeData();
+        if (data->hasUrls()) {
+            QStringList paths;
+            for (const QUrl& url : data->urls())
+                if (url.isLocalFile())
+                    paths << url.toLocalFile();
+            if (!paths.isEmpty()) {
+                event->acceptProposedAction();
+                emit m_editor.filesDropped(paths);
+                return;
+            }
+        }
+        if (data->hasText()) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            emit m_editor.textDropped(data->text());
+        }
+    }
+
+private:
+    const LinkHit* linkAt(const QPointF& point) const
+    {
+        for (const LinkHit& hit : m_editor.m_linkHits)
+            if (hit.rect.contains(point))
+                return &hit;
+        return nullptr;
+    }
+
+    NoteEditor& m_editor;
+    QPointF m_pressPos{-1, -1};
+    bool m_dragging = false;
+};
+
+namespace {
+
+constexpr int kLabelX = 120;
+
+} // namespace
+
+NoteEditor::NoteEditor(QWidget* parent)
+    : QWidget(parent), m_measurer(std::make_unique<Measurer>(*this)), m_stack(*m_measurer)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_pane = new NotePane(*this);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("vsb1"));
+    m_dates = new QLabel(this);
+    m_dates->setObjectName(QStringLiteral("lblDates"));
+    m_dates->setContentsMargins(6, 2, 6, 2);
+    m_dates->hide();
+    grid->addWidget(m_pane, 0, 0);
+    grid->addWidget(m_scrollBar, 0, 1);
+    grid->addWidget(m_dates, 1, 0, 1, 2);
+
+    m_box = new SectionTextBox(m_pane);
+    m_box->setObjectName(QStringLiteral("Txt1"));
+    m_box->hide();
+    m_labelBox = new QLineEdit(m_pane);
+    m_labelBox->setObjectName(QStringLiteral("lblTxt1"));
+    m_labelBox->setFrame(false);
+    m_labelBox->hide();
+    m_frame = new SectionFrame(m_pane);
+    m_labelFrame = new SectionFrame(m_pane);
+
+    m_box->dateText = [this] { return dateText ? dateText() : QString(); };
+    m_box->timeText = [this] { return timeText ? timeText() : QString(); };
+    connect(m_box, &QPlainTextEdit::textChanged, this, &NoteEditor::onBoxChanged);
+    connect(m_box, &QPlainTextEdit::cursorPositionChanged, this, &NoteEditor::ensureCaretVisible);
+    connect(m_box, &SectionTextBox::keyTyped, this, &NoteEditor::onBoxKeyTyped);
+    connect(m_box, &SectionTextBox::moveRequested, this, &NoteEditor::DoMoveSection);
+    connect(m_box, &SectionTextBox::pageRequested, this, &NoteEditor::page);
+    connect(m_box, &SectionTextBox::lostFocus, this, [this] {
+        // Focus moving to the section's own label, or into a dialog, keeps the box live.
+        if (QApplication::focusWidget() == m_labelBox || ModalCount::value() > 0)
+            return;
+        RefreshBox();
+    });
+    connect(m_labelBox, &QLineEdit::textEdited, this, [this] { MarkModified(); });
+    connect(m_labelBox, &QLineEdit::editingFinished, this, &NoteEditor::commitLabel);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_suppressScroll)
+            return;
+        if (m_stack.scrollTo(value)) {
+            placeLive();
+            m_pane->update();
+        }
+    });
+
+    ApplyNoteFonts(QFont(SansFallbackFamily(), 10), QFont(SansFallbackFamily(), 9, QFont::Bold));
+    NoNotes();
+}
+
+NoteEditor::~NoteEditor()
+{
+    // Closing the window moves the focus out of the box after the stack is gone.
+    m_box->disconnect(this);
+    m_labelBox->disconnect(this);
+    m_scrollBar->disconnect(this);
+}
+
+QWidget* NoteEditor::pane() const
+{
+    return m_pane;
+}
+
+const SectionTextLayout* NoteEditor::layoutOf(int i) const
+{
+    return m_measurer->layout(i);
+}
+
+// ---- Fonts and geometry -------------------------------------------------------------------------
+
+void NoteEditor::ApplyNoteFonts(const QFont& textFont, const QFont& labelFont)
+{
+    m_textFont = textFont;
+    m_labelFont = labelFont;
+    m_labelFont.setPointSize(9);
+    m_bulletFont = QFont(BulletFontFamily(m_textFont.family()), 8);
+    m_box->setFont(m_textFont);
+    m_labelBox->setFont(m_labelFont);
+    m_measurer->clear();
+    MeasureFonts();
+    layoutPane();
+}
+
+void NoteEditor::MeasureFonts()
+{
+    m_tpp = 1440.0 / std::max(1, logicalDpiY());
+    const int tpp = static_cast<int>(std::lround(m_tpp));
+    const QFontMetrics text(m_textFont);
+    const QFontMetrics label(m_labelFont);
+    const EditorMetrics fonts = EditorMetrics::fromFonts(text.height(), text.averageCharWidth(),
+                                                         label.averageCharWidth(), tpp, tpp);
+    EditorMetrics& m = m_stack.metrics();
+    m.lineHeight = twips(text.height());
+    m.sectionGap = fonts.sectionGap;
+    m.tabWidth = fonts.tabWidth;
+    m.labelColumnWidth = fonts.labelColumnWidth;
+    m_box->setTabStop(px(m.tabWidth));
+}
+
+void NoteEditor::layoutPane()
+{
+    const int scrollWidth = twips(m_scrollBar->sizeHint().width());
+    // The pane's width excludes our own scroll bar already: give it back to the rule, which
+    // subtracts one.
+    m_stack.metrics().setPane(twips(m_pane->width()) + scrollWidth, twips(m_pane->height()),
+                              scrollWidth);
+    if (m_stack.count() > 0) {
+        const int value = m_stack.scrollValue();
+        m_stack.scrollTo(0);
+        m_stack.layoutAll();
+        m_stack.updateScrollRange(false);
+        m_stack.scrollTo(value);
+    }
+    syncScrollBar();
+    placeLive();
+    m_pane->update();
+}
+
+void NoteEditor::syncScrollBar()
+{
+    m_suppressScroll = true;
+    m_scrollBar->setRange(0, m_stack.scrollEnabled() ? m_stack.scrollMaximum() : 0);
+    m_scrollBar->setSingleStep(m_stack.metrics().smallChange);
+    m_scrollBar->setPageStep(m_stack.metrics().largeChange);
+    m_scrollBar->setValue(m_stack.scrollValue());
+    m_scrollBar->setEnabled(m_stack.scrollEnabled());
+    m_suppressScroll = false;
+}
+
+void NoteEditor::placeLive()
+{
+    if (m_live > 0 && m_live <= m_stack.count()) {
+        const StackSection& s = m_stack.at(m_live);
+        m_box->setGeometry(
+            QRectF(px(s.textLeft), px(s.top), px(s.textWidth), px(s.height)).toRect());
+    }
+    if (m_labelSection > 0 && m_labelSection <= m_stack.count()) {
+        const StackSection& s = m_stack.at(m_labelSection);
+        const int width = std::max(s.textLeft - kLabelX - SectionStack::kLabelGap / 2,
+                                   m_stack.metrics().labelColumnWidth);
+        m_labelBox->setGeometry(
+            QRectF(px(kLabelX), px(s.top), px(width), px(m_stack.metrics().lineHeight + 60))
+                .toRect());
+    }
+}
+
+// ---- Content -----------------------------------------------------------------------------------
+
+void NoteEditor::BuildNote(const std::vector<NoteSection>& sections, bool editable)
+{
+    clrShadow();
+    m_box->hide();
+    m_labelBox->hide();
+    m_live = 0;
+    m_labelSection = 0;
+    m_clicked = 0;
+    m_insertMode = false;
+    m_editable = editable;
+    m_box->setReadOnly(!editable);
+    m_measurer->clear();
+    m_stack.load(sections);
+    m_stack.layoutAll();
+    m_stack.updateScrollRange(true);
+    syncScrollBar();
+    m_modified = false;
+    m_pane->update();
+}
+
+void NoteEditor::NoNotes()
+{
+    BuildNote({}, false);
+}
+
+std::vector<NoteSection> NoteEditor::sections() const
+{
+    return m_stack.sections();
+}
+
+std::string NoteEditor::title() const
+{
+    return CheckTitle(m_stack.count() > 0 ? m_stack.at(1).text : std::string());
+}
+
+void NoteEditor::setDateLine(const QString& line)
+{
+    m_dates->setText(line);
+    m_dates->setVisible(!line.isEmpty());
+}
+
+QString NoteEditor::dateLine() const
+{
+    return m_dates->text();
+}
+
+void NoteEditor::MarkModified()
+{
+    if (m_modified || m_replacing)
+        return;
+    m_modified = true;
+    emit modified();
+}
+
+// ---- The live box -------------------------------------------------------------------------------
+
+void NoteEditor::setSectionText(int i, const QString& text)
+{
+    if (i < 1 || i > m_stack.count() || !m_editable)
+        return;
+    focusSection(i);
+    m_box->setPlainText(text); // through the change handling: measured and marked modified
+}
+
+void NoteEditor::focusSection(int i, bool selectAll)
+{
+    if (i < 1 || i > m_stack.count())
+        return;
+    if (m_live != i) {
+        RefreshBox();
+        m_live = i;
+        m_replacing = true;
+        m_box->setPlainText(BoxTextFromStored(m_stack.at(i).text));
+        m_replacing = false;
+    }
+    ScrollSectionIntoView(i);
+    placeLive();
+    m_box->show();
+    m_box->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = m_box->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    if (selectAll)
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    m_box->setTextCursor(cursor);
+    doShadow(i);
+    m_pane->update();
+}
+
+void NoteEditor::activateAt(const QPointF& point)
+{
+    const int i = m_stack.sectionAt(twips(point.x()), twips(point.y()));
+    m_clicked = i;
+    if (i == 0 || !m_editable) {
+        if (i == 0)
+            RefreshBox();
+        return;
+    }
+    focusSection(i);
+    const QPoint inBox = m_box->mapFrom(m_pane, point.toPoint());
+    m_box->setTextCursor(m_box->cursorForPosition(inBox));
+}
+
+void NoteEditor::RefreshBox()
+{
+    commitLabel();
+    if (m_live == 0)
+        return;
+    const int i = m_live;
+    clrShadow();
+    m_live = 0;
+    m_box->hide();
+    if (i <= m_stack.count()) {
+        StackSection& s = m_stack.at(i);
+        s.hasLinks = HasLinks(s.text);
+        // The painted layout follows the box's final text.
+        m_stack.layoutSection(i);
+    }
+    m_pane->update();
+}
+
+void NoteEditor::onBoxChanged()
+{
+    if (m_replacing || m_live == 0)
+        return;
+    MarkModified();
+    const int i = m_live;
+    m_stack.setText(i, StoredTextFromBox(m_box->toPlainText()));
+    // Measure with the painted layout, so the box and the painted text agree on the lines.
+    const int lines = m_measurer->lineCount(i, m_stack.at(i).text, m_stack.at(i).textWidth);
+    if (m_stack.growSection(i, lines)) {
+        syncScrollBar();
+        placeLive();
+        doShadow(i);
+        m_pane->update();
+    }
+}
+
+void NoteEditor::onBoxKeyTyped(QChar typed)
+{
+    if (!m_expansion || !m_editable || m_live == 0 || typed.unicode() > 0x7f)
+        return;
+    const QString text = m_box->toPlainText();
+    const int caret = m_box->textCursor().position();
+    const std::string before = text.left(caret).toStdString();
+    auto edit =
+        ExpandWordBeforeCaret(text.toStdString(), before.size(), typed.toLatin1(), *m_expansion);
+    if (!edit)
+        return;
+    const QString head = QString::fromStdString(edit->text.substr(0, edit->caret));
+    // Replace only what changed, as one step the user can undo.
+    QTextCursor cursor = m_box->textCursor();
+    const int common = static_cast<int>(
+        QString::fromStdString(before.substr(0, std::min(before.size(), edit->caret))).size());
+    int start = 0;
+    while (start < common && start < head.size() && text[start] == head[start])
+        ++start;
+    cursor.setPosition(start);
+    cursor.setPosition(caret, QTextCursor::KeepAnchor);
+    cursor.insertText(head.mid(start));
+    m_box->setTextCursor(cursor);
+}
+
+void NoteEditor::ensureCaretVisible()
+{
+    if (m_live == 0 || !m_box->isVisible() || !m_stack.scrollEnabled())
+        return;
+    const QRect caret = m_box->cursorRect();
+    const int y = m_stack.at(m_live).top + twips(caret.top());
+    const int yBottom = m_stack.at(m_live).top + twips(caret.bottom());
+    if (y >= 0 && yBottom <= m_stack.metrics().paneHeight)
+        return;
+    const int line = m_box->caretLine();
+    if (m_stack.scrollToCaret(m_live, line)) {
+        syncScrollBar();
+        placeLive();
+        m_pane->update();
+    }
+}
+
+// ---- Shadow and labels
+// ---------------------------------------------------------------------------
+
+void NoteEditor::doShadow(int i)
+{
+    m_current = i;
+    m_clicked = i;
+    if (m_live == i)
+        m_frame->frame(m_box);
+    if (m_labelSection == i && m_labelBox->isVisible())
+        m_labelFrame->frame(m_labelBox);
+    emit currentSectionChanged(i);
+}
+
+void NoteEditor::clrShadow()
+{
+    m_frame->clear();
+    m_labelFrame->clear();
+    if (m_current != 0) {
+        m_current = 0;
+        emit currentSectionChanged(0);
+    }
+}
+
+void NoteEditor::editLabel(int i)
+{
+    if (!m_editable || i < 1 || i > m_stack.count() || m_stack.at(i).kind != 0)
+        return;
+    commitLabel();
+    m_labelSection = i;
+    m_labelBox->setText(QString::fromStdString(m_stack.at(i).label));
+    placeLive();
+    m_labelBox->show();
+    m_labelBox->setFocus(Qt::OtherFocusReason);
+    m_labelBox->selectAll();
+    m_current = i;
+    m_labelFrame->frame(m_labelBox);
+    emit currentSectionChanged(i);
+    m_pane->update();
+}
+
+void NoteEditor::commitLabel()
+{
+    const int i = m_labelSection;
+    if (i == 0)
+        return;
+    m_labelSection = 0;
+    m_labelFrame->clear();
+    m_labelBox->hide();
+    if (i > m_stack.count())
+        return;
+    const std::string label = m_labelBox->text().toStdString();
+    if (label == m_stack.at(i).label)
+        return;
+    const int oldLeft = m_stack.at(i).textLeft;
+    m_stack.setLabel(i, label);
+    m_stack.layoutSection(i);
+    // A wider (or narrower) label moves the text, and the wrapped lines with it.
+    if (m_stack.at(i).textLeft != oldLeft) {
+        m_stack.relayoutFrom(i);
+        m_stack.updateScrollRange(false);
+        syncScrollBar();
+        placeLive();
+    }
+    m_pane->update();
+}
+
+// ---- Structure ---------------------------------------------------------------------------------
+
+bool NoteEditor::NewSection(int kind)
+{
+    if (!m_editable)
+        return false;
+    RefreshBox();
+    int position = 0;
+    if (m_insertMode && m_stack.count() > 0) {
+        m_insertMode = false;
+        position = std::max(1, m_current > 0 ? m_current : m_clicked);
+        m_stack.insertSection(std::min(position, m_stack.count() + 1), kind);
+        m_stack.updateScrollRange(true);
+    } else {
+        m_insertMode = false;
+        position = m_stack.appendSection(kind);
+        m_stack.updateScrollRange(false);
+    }
+    syncScrollBar();
+    MarkModified();
+    if (m_stack.at(position).kind == 0 && position > 1) {
+        focusSection(position);
+        editLabel(position); // the user types the label first
+    } else {
+        focusSection(position);
+    }
+    return true;
+}
+
+bool NoteEditor::CopySection()
+{
+    return NewSection(m_stack.copyKind(m_current));
+}
+
+bool NoteEditor::DeleteSection()
+{
+    const int p = m_current > 0 ? m_current : m_clicked;
+    if (!m_editable || p < 1 || m_stack.count() <= 1)
+        return false;
+    if (!confirmDeleteSection())
+        return false;
+    m_labelSection = 0;
+    m_labelBox->hide();
+    clrShadow();
+    m_box->hide();
+    m_live = 0;
+    const int next = m_stack.deleteSection(p);
+    m_measurer->truncate(m_stack.count());
+    syncScrollBar();
+    MarkModified();
+    if (next > 0)
+        focusSection(next);
+    m_pane->update();
+    return true;
+}
+
+bool NoteEditor::DoMoveSection(bool up)
+{
+    const int p = m_current > 0 ? m_current : m_live;
+    if (!m_editable || p < 1)
+        return false;
+    RefreshBox();
+    if (!m_stack.moveSection(p, up)) {
+        beep();
+        focusSection(p);
+        return false;
+    }
+    m_stack.updateScrollRange(true);
+    syncScrollBar();
+    MarkModified();
+    focusSection(up ? p - 1 : p + 1);
+    return true;
+}
+
+bool NoteEditor::ScrollSectionIntoView(int i)
+{
+    const int line = (m_live == i && m_box->textCursor().position() > 0) ? m_box->caretLine() : -1;
+    if (!m_stack.scrollSectionIntoView(i, line))
+        return false;
+    syncScrollBar();
+    placeLive();
+    m_pane->update();
+    return true;
+}
+
+void NoteEditor::page(bool down)
+{
+    if (!m_stack.page(down)) {
+        beep();
+        return;
+    }
+    syncScrollBar();
+    placeLive();
+    m_pane->update();
+}
+
+// ---- Painting
+// ------------------------------------------------------------------------------------
+
+void NoteEditor::paintPane(QPainter& painter, const QRect& clip)
+{
+    m_linkHits.clear();
+    const QRectF paneRect = m_pane->rect();
+    painter.setPen(palette().color(QPalette::Text));
+    for (int i = 1; i <= m_stack.count(); ++i) {
+        const StackSection& s = m_stack.at(i);
+        if (s.bottom < 0)
+            continue;
+        if (s.top > m_stack.metrics().paneHeight)
+            break; // painting stops at the first section below the pane
+        const qreal top = px(s.top);
+        if (s.kind != 1 && m_labelSection != i) {
+            const QRectF labelRect(px(kLabelX), top, px(s.textLeft - kLabelX), px(s.height));
+            if (s.kind == 2) {
+                painter.setFont(m_bulletFont);
+                painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,
+                                 QStringLiteral("    ") + QChar(0x2022));
+            } else {
+                painter.setFont(m_labelFont);
+                painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,
+                                 QString::fromStdString(s.label));
+            }
+        }
+        if (m_live == i && m_box->isVisible())
+            continue;
+        if (const SectionTextLayout* layout = m_measurer->layout(i)) {
+            painter.setFont(m_textFont);
+            layout->draw(painter, QPointF(px(s.textLeft), top), QRectF(clip) & paneRect,
+                         &m_linkHits);
+        }
+    }
+}
+
+// ---- Plain text and dragging out
+// -----------------------------------------------------------------
+
+QString NoteEditor::NoteAsText()
+{
+    class Source : public NoteTextSource
+    {
+    public:
+        explicit Source(NoteEditor& editor) : m_editor(editor) {}
+        int labelPrintWidth(const std::string& label) override
+        {
+            return m_editor.twips(QFontMetricsF(m_editor.m_textFont)
+                                      .horizontalAdvance(QString::fromStdString(label)));
+        }
+        std::vector<std::string> displayLines(int section) override
+        {
+            const StackSection& s = m_editor.m_stack.at(section);
+            m_editor.m_measurer->lineCount(section, s.text, s.textWidth);
+            return m_editor.m_measurer->layout(section)->displayLines();
+        }
+
+    private:
+        NoteEditor& m_editor;
+    };
+    Source source(*this);
+    return QString::fromStdString(norvo::NoteAsText(m_stack, source));
+}
+
+void NoteEditor::startDragOut()
+{
+    if (m_stack.count() == 0 || !prepareDragOut())
+        return;
+    const QString text = NoteAsText();
+    auto* data = new QMimeData;
+    data->setText(text);
+    // The note as a file too, named after its title, for targets that take files.
+    QString name = QString::fromStdString(title());
+    for (QChar bad : QStringLiteral("\\/*:?<>|\""))
+        name.replace(bad, QLatin1Char(' '));
+    name = name.trimmed();
+    const QDir temp(QDir::tempPath());
+    const QString path = temp.filePath(name + QStringLiteral(".txt"));
+    QFile file(path);
+    // The title must make one plain file name inside the temporary folder.
+    const bool plainName = !name.isEmpty() && name != QLatin1String(".") &&
+                           QFileInfo(path).absolutePath() == temp.absolutePath();
+    if (!plainName || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.toUtf8()) < 0) {
+        delete data;
+        dragFileFailed();
+        return;
+    }
+    file.close();
+    data->setUrls({QUrl::fromLocalFile(path)});
+    auto* drag = new QDrag(m_pane);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+} // namespace norvo

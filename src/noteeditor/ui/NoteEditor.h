@@ -1,0 +1,166 @@
+#pragma once
+// The note pane: the shown note (or style) as a stack of sections. Every section is painted as
+// text with its links underlined; only the section being edited is a live box, so a note of
+// hundreds of sections stays cheap to open, scroll and type in. The stack's geometry and the
+// structural edits live in SectionStack; this widget measures, paints and handles the user.
+
+#include "noteeditor/SectionStack.h"
+#include "noteeditor/ui/SectionTextLayout.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+namespace norvo {
+
+class NotePane;
+class SectionFrame;
+class SectionTextBox;
+class WordExpansion;
+
+class NoteEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NoteEditor(QWidget* parent = nullptr);
+    ~NoteEditor() override;
+
+    // Text font (name, bold, italic; the size is the pane's) and label font (size 9).
+    void ApplyNoteFonts(const QFont& textFont, const QFont& labelFont);
+
+    // ---- Content ----------------------------------------------------------------------------
+    // Shows these sections from the top (BuildNote); `editable` false shows them read-only.
+    void BuildNote(const std::vector<NoteSection>& sections, bool editable);
+    // No sections, no shadow, no scrolling.
+    void NoNotes();
+    // The sections as they now stand, the live box's text included.
+    std::vector<NoteSection> sections() const;
+    int sectionCount() const { return m_stack.count(); }
+    // CheckTitle of section 1.
+    std::string title() const;
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    bool editable() const { return m_editable; }
+    // In the styles view the label of a labelled section is edited in place.
+    void setStylesView(bool styles) { m_stylesView = styles; }
+    void setDateLine(const QString& line);
+    QString dateLine() const;
+
+    // ---- Sections -----------------------------------------------------------------------------
+    // Adds a section of `kind` (0-3) at the end, or inserts it at the current section when the
+    // insert mode is set, and gives it the focus. False when there is nothing to add to.
+    bool NewSection(int kind);
+    // "Copy Section Above": a new section of the current (or last) section's kind.
+    bool CopySection();
+    // "Insert Section" (true) or "Add Section" (false) for the next NewSection.
+    void setInsertMode(bool insert) { m_insertMode = insert; }
+    // Puts `text` into section i as if typed (a dropped text becoming a new note).
+    void setSectionText(int i, const QString& text);
+    // Removes the current section; `confirm` answers "Remove This Section?" when asked.
+    bool DeleteSection();
+    // Ctrl+Up / Ctrl+Down on the current section; beeps at either end.
+    bool DoMoveSection(bool up);
+    int currentSection() const { return m_current; }
+    int clickedSection() const { return m_clicked; }
+    // Makes section i live with the caret at its start, text selected when asked.
+    void focusSection(int i, bool selectAll = false);
+    // Starts editing section i's label (a labelled section).
+    void editLabel(int i);
+    // Turns the live box back into painted text.
+    void RefreshBox();
+    QString NoteAsText();
+
+    // ---- Scrolling ----------------------------------------------------------------------------
+    void page(bool down);
+    const SectionStack& stack() const { return m_stack; }
+
+    // ---- Hooks the main window fills ------------------------------------------------------------
+    std::function<void()> beep = [] {};
+    // "Remove This Section?" when option 46 asks for it; true goes on.
+    std::function<bool()> confirmDeleteSection = [] { return true; };
+    // Saves a modified note before a drag starts; false stops the drag.
+    std::function<bool()> prepareDragOut = [] { return true; };
+    // The dragged note's file could not be written under its title.
+    std::function<void()> dragFileFailed = [] {};
+    std::function<QString()> dateText;
+    std::function<QString()> timeText;
+    void setWordExpansion(const WordExpansion* expansion) { m_expansion = expansion; }
+
+    // ---- For tests and benchmarks
+    // -----------------------------------------------------------------
+    SectionTextBox* liveBox() const { return m_box; }
+    QLineEdit* labelBox() const { return m_labelBox; }
+    QWidget* pane() const;
+    QScrollBar* scrollBar() const { return m_scrollBar; }
+    // The link parts drawn by the last paint, in pane pixels.
+    const std::vector<LinkHit>& linkHits() const { return m_linkHits; }
+    // Pixels of a twips value on this screen.
+    qreal px(int twips) const { return twips / m_tpp; }
+    int twips(qreal px) const { return static_cast<int>(px * m_tpp); }
+    // The painted layout of section i (measured at its width).
+    const SectionTextLayout* layoutOf(int i) const;
+
+signals:
+    // The first change after a load or a save (MarkModified).
+    void modified();
+    void linkActivated(const QString& link);
+    void currentSectionChanged(int section);
+    void textDropped(const QString& text);
+    void filesDropped(const QStringList& paths);
+
+private:
+    friend class NotePane;
+    class Measurer;
+
+    void MeasureFonts();
+    void layoutPane();
+    void syncScrollBar();
+    void placeLive();
+    void MarkModified();
+    void doShadow(int i);
+    void clrShadow();
+    void onBoxChanged();
+    void onBoxKeyTyped(QChar typed);
+    void ensureCaretVisible();
+    void commitLabel();
+    void activateAt(const QPointF& point);
+    void paintPane(QPainter& painter, const QRect& clip);
+    void startDragOut();
+    bool ScrollSectionIntoView(int i);
+
+    std::unique_ptr<Measurer> m_measurer;
+    SectionStack m_stack;
+    NotePane* m_pane = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+    QLabel* m_dates = nullptr;
+    SectionTextBox* m_box = nullptr;
+    QLineEdit* m_labelBox = nullptr;
+    SectionFrame* m_frame = nullptr;
+    SectionFrame* m_labelFrame = nullptr;
+    QFont m_textFont;
+    QFont m_labelFont;
+    QFont m_bulletFont;
+    const WordExpansion* m_expansion = nullptr;
+    std::vector<LinkHit> m_linkHits;
+    qreal m_tpp = 15;
+    int m_live = 0; // the section whose text is in the box
+    int m_labelSection = 0;
+    int m_current = 0; // the section with the shadow frame
+    int m_clicked = 0;
+    bool m_modified = false;
+    bool m_editable = false;
+    bool m_stylesView = false;
+    bool m_insertMode = false;
+    bool m_replacing = false;
+    bool m_suppressScroll = false;
+};
+
+} // namespace norvo

@@ -1,0 +1,49 @@
+#pragma once
+// The live text box of the section being edited: a borderless plain-text box that wraps exactly
+// as the painted sections do and carries the editor's typing keys (Ctrl+Backspace, Ctrl+Delete,
+// Ctrl+D, Ctrl+T, Shift+F3, Ctrl+Up/Down, the page keys).
+
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace norvo {
+
+class SectionTextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SectionTextBox(QWidget* parent = nullptr);
+
+    void setTabStop(qreal px);
+    // Wrapped lines of the text as the box shows it.
+    int wrappedLineCount() const;
+    // The wrapped line of the caret (selection end when `end`), from 0.
+    int caretLine(bool end = false) const;
+
+    // Today's date and the time now as the user's short date and medium time.
+    std::function<QString()> dateText;
+    std::function<QString()> timeText;
+
+signals:
+    void moveRequested(bool up);
+    void pageRequested(bool down);
+    // After the key's character went in (key release), for word expansion.
+    void keyTyped(QChar typed);
+    void lostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void replaceWhole(const QString& text, int caret);
+    void cycleCase();
+
+    int m_caseStep = 0;
+    int m_casePosition = -1;
+    QChar m_lastTyped;
+};
+
+} // namespace norvo
