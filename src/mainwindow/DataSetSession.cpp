@@ -1,6 +1,7 @@
 #include "mainwindow/DataSetSession.h"
 
 #include "foundation/DataSetConversion.h"
+#include "foundation/DateFormat.h"
 #include "foundation/LinkWords.h"
 #include "foundation/StoredText.h"
 #include "foundation/SystemFiles.h"
@@ -190,41 +191,21 @@ void DataSetSession::doAutoSaveTree()
     (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
 }
 
-namespace {
-
-// "hhmm" in 24-hour form as "hh:mmAM/PM".
-std::string twelveHourTime(const std::string& hhmm)
-{
-    int hour = std::atoi(hhmm.substr(0, 2).c_str());
-    const char* half = hour < 12 ? "AM" : "PM";
-    hour %= 12;
-    if (hour == 0)
-        hour = 12;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%s%s", hour, hhmm.substr(2, 2).c_str(), half);
-    return text;
-}
-
-} // namespace
-
 void DataSetSession::ShowStats()
 {
     m_ui.setDateLine("");
     const NoteRecord& note = m_records->noteBuffer();
     if (note.number == 0 || !m_options.showNoteDates() || !m_dataLoaded || m_view != kNotesView)
         return;
-    const auto shortDate = [this](const std::string& stamp) {
-        const std::string day = stamp.substr(0, 8);
-        if (m_shortDate)
-            return m_shortDate(day);
-        return day.size() == 8 ? day.substr(0, 4) + "/" + day.substr(4, 2) + "/" + day.substr(6, 2)
-                               : day;
+    // Dates in the desktop's short form; a field that is not a date is shown as stored.
+    const auto shortDate = [](const std::string& stamp) {
+        return FormatStamp(stamp.substr(0, 8), "Short Date");
     };
 
     if (!note.reminder.empty()) {
         std::string text = shortDate(note.reminder);
         if (note.reminder.size() == 12)
-            text += "  " + twelveHourTime(note.reminder.substr(8, 4));
+            text += "  " + FormatStamp(note.reminder, "hh:mmAM/PM");
         m_ui.setReminderPanel(text, true);
     } else if (!m_noteDirty) {
         m_ui.setReminderPanel("", false);

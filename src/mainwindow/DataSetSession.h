@@ -31,8 +31,6 @@ public:
 
     // Installs the standard styles into the open data set when its style tree lacks them.
     using StyleInstaller = std::function<void(DataSetSession&)>;
-    // "YYYYMMDD" as the desktop's short date; "hhmm" as "hh:mmAM/PM".
-    using DateText = std::function<std::string(const std::string&)>;
 
     DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
                    DataSetSettings settings = {});
@@ -41,8 +39,6 @@ public:
     DataSetSession& operator=(const DataSetSession&) = delete;
 
     void setStyleInstaller(StyleInstaller installer) { m_installStyles = std::move(installer); }
-    void setShortDate(DateText format) { m_shortDate = std::move(format); }
-    void setShortTime(DateText format) { m_shortTime = std::move(format); }
     // The main window's load has finished; data set changes now post the refresh (code 8).
     void setFullyLoaded(bool loaded) { m_fullyLoaded = loaded; }
 
@@ -131,8 +127,6 @@ private:
     TreeList m_styleTree;
     TreeList m_noteTree;
     StyleInstaller m_installStyles;
-    DateText m_shortDate;
-    DateText m_shortTime;
     std::string m_dataSetPath;
     std::string m_currentFileKey;
     long m_defaultNoteStyle = 0;

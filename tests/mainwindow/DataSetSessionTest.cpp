@@ -1,5 +1,6 @@
 #include "mainwindow/DataSetSession.h"
 
+#include "foundation/DateFormat.h"
 #include "foundation/NoteRecord.h"
 #include "foundation/RecordStore.h"
 #include "foundation/ScriptedUserPort.h"
@@ -249,6 +250,10 @@ TEST(DataSetSession, ShowStatsShowsTheDatesAndTheReminderStamp)
          "Note Created: 2024/01/02   Modified: 2024/02/03"},
         {"20240305", false, "unchanged", ""},
     };
+    // The dates follow the current locale's short date.
+    LocaleFormats yearFirst;
+    yearFirst.shortDate = "yyyy/mm/dd";
+    const ScopedLocaleFormats locale(yearFirst);
     for (const Case& c : cases) {
         SessionFixture s;
         DataSetSession session(s.port, s.fx.system, s.view);

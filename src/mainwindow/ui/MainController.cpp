@@ -26,7 +26,6 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLocale>
 #include <QProcess>
 #include <QStyle>
 #include <QTime>
@@ -72,10 +71,6 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_session->setStyleInstaller([this](DataSetSession& session) {
         (void)InstallStandardStyles(session.dataSet(), *m_port, session.styleTree(),
                                     m_options.appDir, NowStamp());
-    });
-    m_session->setShortDate([](const std::string& day) {
-        const QDate date = QDate::fromString(q(day), QStringLiteral("yyyyMMdd"));
-        return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat).toStdString() : day;
     });
 
     m_notesTree = std::make_unique<NotesTree>(*m_session, *this, m_encryption.get());

@@ -3,6 +3,7 @@
 #include "foundation/DataSet.h"
 #include "foundation/PrivateIni.h"
 #include "foundation/SystemParmsFile.h"
+#include "foundation/ui/DesktopLocale.h"
 #include "foundation/ui/ProgramInfo.h"
 #include "foundation/ui/QtUserPort.h"
 #include "mainwindow/CommandLine.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
 
     norvo::frmStart splash;
     splash.showSplash();
+
+    // Dates and numbers shown or written by the core follow the desktop from here on.
+    norvo::UseDesktopLocale();
 
     norvo::MainController::Options options;
     options.appDir = appDir;
