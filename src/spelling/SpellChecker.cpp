@@ -260,6 +260,11 @@ void SpellChecker::learn(const std::string& word)
         m_engine->hunspell.add(*converted);
 }
 
+std::string SpellChecker::userWordFileIn(const std::string& appDir)
+{
+    return (fs::path(appDir) / "UserWords.txt").string();
+}
+
 void SpellChecker::setUserWordFile(const std::string& path)
 {
     m_userWordFile = path;

@@ -63,6 +63,8 @@ public:
     // "Ignore All": the word counts as right for as long as this checker lives.
     void ignoreAll(std::string_view word);
 
+    // Where the person's own words are kept in a program directory.
+    static std::string userWordFileIn(const std::string& appDir);
     // The file of the person's own words; those already in it become known at once. A missing
     // file is an empty list.
     void setUserWordFile(const std::string& path);

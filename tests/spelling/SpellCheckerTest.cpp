@@ -44,7 +44,7 @@ TEST(SpellChecker, ChecksAndSuggestsWithTheEnglishDictionary)
 TEST(SpellChecker, IgnoreAllLastsForTheCheckerAndAddedWordsForGood)
 {
     TempDir dir;
-    const std::string wordFile = dir.file("UserWords.txt");
+    const std::string wordFile = SpellChecker::userWordFileIn(dir.path().string());
     {
         SpellChecker checker;
         NORVO_OPEN_EN_US(checker);
