@@ -60,10 +60,10 @@ LoadedStyle LoadStyleRec(Records& records, const TreeList& styles, long id, long
 // The style of a new note or folder as the editor opens it: LoadStyleRec over the session's
 // styles with the file's default note style as fallback, tokens expanded with the session's
 // serial counters (stored at the next note save, read back on cancel). `now` is
-// "YYYYMMDDhhmmss"; `format` formats the date and time tokens.
+// "YYYYMMDDhhmmss"; `format` formats the date and time tokens (null: the program's formatter).
 LoadedStyle
 LoadNewNoteStyle(DataSetSession& session, long id, const std::string& now,
-                 std::function<std::string(const std::string&, const std::string&)> format);
+                 std::function<std::string(const std::string&, const std::string&)> format = {});
 
 // Link parameters: a level-2 list of five section numbers (bookmark titles or file names, URLs,
 // descriptions, file contents, download URL). An empty, 0 or unreadable entry n means section n;

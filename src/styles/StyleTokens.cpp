@@ -1,5 +1,6 @@
 #include "styles/StyleTokens.h"
 
+#include "foundation/DateFormat.h"
 #include "foundation/DayNumber.h"
 #include "foundation/SerialCounters.h"
 #include "foundation/StoredText.h"
@@ -122,7 +123,8 @@ void expandMoments(std::string& text, std::string_view opener, bool date, TokenC
             from = end;
             continue;
         }
-        const std::string replacement = context.format ? context.format(stamp, format) : stamp;
+        const std::string replacement =
+            context.format ? context.format(stamp, format) : FormatStamp(stamp, format);
         text.replace(at, end - at, replacement);
         // Going on after the replacement (not from the start) keeps a format whose output
         // spells a token from expanding for ever.

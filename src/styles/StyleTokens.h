@@ -21,7 +21,8 @@ class SerialCounters;
 
 struct TokenContext
 {
-    // Formats a moment ("YYYYMMDDhhmmss") with a token's format text.
+    // Formats a moment ("YYYYMMDDhhmmss") with a token's format text; without one, the
+    // program's date formatter (FormatStamp) does.
     using Formatter =
         std::function<std::string(const std::string& stamp, const std::string& format)>;
 

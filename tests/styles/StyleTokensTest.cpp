@@ -95,3 +95,11 @@ TEST(StyleTokens, ASerialTokenCutByASectionBorderIsLeftAndTakesNothing)
     // Without counters nothing is taken either.
     EXPECT_EQ(expanded("[serial#1]", fakeClock()), "[serial#1]");
 }
+
+TEST(StyleTokens, TheProgramsFormatterWritesTheDates)
+{
+    TokenContext context;
+    context.now = "20250310143005";
+    EXPECT_EQ(expanded("[Date(dd mmm yyyy)] to [Date(dd mmm yyyy)7] at [TIME(hh:mm)]", context),
+              "10 Mar 2025 to 17 Mar 2025 at 14:30");
+}
