@@ -3,6 +3,7 @@
 #include "foundation/DataSetConversion.h"
 #include "foundation/DateFormat.h"
 #include "foundation/LinkWords.h"
+#include "foundation/RecordStoreStatus.h"
 #include "foundation/StoredText.h"
 #include "foundation/SystemFiles.h"
 #include "foundation/SystemParmsFile.h"
@@ -101,6 +102,8 @@ bool DataSetSession::LoadDataSet()
         return false;
     }
     m_options = OptionList(m_system.parms().options, m_system.appDir());
+    (void)m_serials.read(m_dataSet->store());
+    m_serialsDirty = false;
 
     if (!loadFileList())
         rebuildFileList();
@@ -181,6 +184,22 @@ void DataSetSession::SaveIt(bool setFocus)
         setNoteDirty(false);
     if (setFocus)
         m_ui.focusTree();
+}
+
+void DataSetSession::storeSerialCounters()
+{
+    if (!m_serialsDirty || !m_dataSet->isOpen())
+        return;
+    if (m_serials.write(m_dataSet->store()) == kStoreOk)
+        m_serialsDirty = false;
+}
+
+void DataSetSession::restoreSerialCounters()
+{
+    if (!m_serialsDirty || !m_dataSet->isOpen())
+        return;
+    (void)m_serials.read(m_dataSet->store());
+    m_serialsDirty = false;
 }
 
 void DataSetSession::doAutoSaveTree()

@@ -10,6 +10,7 @@
 #include "foundation/NoteSealer.h"
 #include "foundation/OptionList.h"
 #include "foundation/Records.h"
+#include "foundation/SerialCounters.h"
 #include "foundation/TreeList.h"
 
 #include <functional>
@@ -71,6 +72,19 @@ public:
     // The shown file's default styles for new notes and new folders (valid style ids).
     long defaultNoteStyle() const { return m_defaultNoteStyle; }
     long defaultFolderStyle() const { return m_defaultFolderStyle; }
+    // The user chose other defaults for the shown file (the caller stores them).
+    void setDefaultNoteStyle(long id) { m_defaultNoteStyle = id; }
+    void setDefaultFolderStyle(long id) { m_defaultFolderStyle = id; }
+
+    // The data set's serial counters as read when it opened, and whether a token has taken a
+    // number since they were last stored.
+    SerialCounters& serialCounters() { return m_serials; }
+    bool serialCountersDirty() const { return m_serialsDirty; }
+    bool* serialCountersDirtyFlag() { return &m_serialsDirty; }
+    // A note was saved: the numbers it took are stored for good.
+    void storeSerialCounters();
+    // The note was dropped: the numbers it took are given out again.
+    void restoreSerialCounters();
     // The data string of the shown item: what the file reopens at.
     std::string bookmark() const;
     const OptionList& options() const { return m_options; }
@@ -131,6 +145,8 @@ private:
     std::string m_currentFileKey;
     long m_defaultNoteStyle = 0;
     long m_defaultFolderStyle = 0;
+    SerialCounters m_serials;
+    bool m_serialsDirty = false;
     int m_view = kNotesView;
     bool m_dataLoaded = false;
     bool m_noteDirty = false;

@@ -632,6 +632,8 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
         (void)SaveTree();
         (void)dataSet.store().VmxFlush();
     }
+    // The serial numbers the note took are its own now.
+    m_session.storeSerialCounters();
     m_creationPending = false;
     m_creatingFolder = false;
     m_session.setNoteDirty(false);
@@ -673,6 +675,8 @@ bool NotesTree::RenameItem(int index, const std::string& title)
 
 void NotesTree::CancelEdit()
 {
+    // Serial numbers taken by the dropped note are given out again.
+    m_session.restoreSerialCounters();
     if (m_session.view() == DataSetSession::kNotesView) {
         m_session.setNoteDirty(false);
         m_view.discardEdit();

@@ -3,7 +3,10 @@
 // states, the caption, the status strip and the deferred-event queue. Every call does nothing by
 // default, so the session runs headless in tests and tools.
 
+#include "foundation/NoteRecord.h"
+
 #include <string>
+#include <vector>
 
 namespace norvo {
 
@@ -54,6 +57,31 @@ public:
     virtual void showIconPicker() {}
     // The note dirty flag of the editor was cleared or set by the core.
     virtual void noteModifiedChanged(bool /*modified*/) {}
+
+    // ---- Styles (StylesView, StyleDefaults) ------------------------------------------------
+    // Shows or hides a tool or menu by its object name ("btnStdStyles", "mnuStyles").
+    virtual void setToolVisible(const std::string& /*name*/, bool /*visible*/) {}
+    // A new caption for a tool or menu item; "\n" breaks a large toolbar caption in two.
+    virtual void setToolCaption(const std::string& /*name*/, const std::string& /*caption*/) {}
+    // Status panel 3: the default style for new notes (" Style: " and its name).
+    virtual void setStylePanel(const std::string& /*text*/) {}
+    // The style chooser in one of its modes (1 to 9) with the style preselected; the chosen
+    // style's id, 0 when cancelled.
+    virtual long pickStyle(int /*mode*/, long preselected) { return preselected; }
+    // The editor shows a style's sections for editing; its save comes back as
+    // StylesView::SaveStyle.
+    virtual void showStyleSections(const NoteRecord& /*style*/,
+                                   const std::vector<NoteSection>& /*sections*/)
+    {
+    }
+    // The editor opens a new style with these sections, marks the first one and puts the
+    // focus in its label.
+    virtual void openNewStyle(const std::vector<NoteSection>& /*sections*/) {}
+    // Removes the mark from the section being edited.
+    virtual void clearSectionMark() {}
+    // Opens the style properties dialog over the shown style; its OK comes back as
+    // StylesView::ApplyLinkParameters.
+    virtual void editStyleProperties() {}
 };
 
 } // namespace norvo

@@ -21,6 +21,7 @@
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "styles/ui/frmStySel.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -650,6 +651,25 @@ void MainController::openNewNote(long styleId, bool /*folder*/)
     NoteEditor* editor = m_window->noteEditor();
     editor->BuildNote(sections, true);
     editor->focusSection(1, true);
+}
+
+long MainController::chooseStyle(bool folderMode, long preselected)
+{
+    // The chooser's modes for the style of this one folder or note.
+    return pickStyle(folderMode ? 7 : 4, preselected);
+}
+
+long MainController::pickStyle(int mode, long preselected)
+{
+    if (m_options.styleChooser)
+        return m_options.styleChooser(mode, preselected);
+    frmStySel chooser(m_session->records(), m_window.get());
+    chooser.initStySel(m_session->styleTree(), preselected, mode);
+    {
+        ModalCount::Scope modal;
+        chooser.exec();
+    }
+    return chooser.answer().toLong();
 }
 
 void MainController::startTitleEdit()

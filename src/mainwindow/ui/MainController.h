@@ -47,6 +47,9 @@ public:
         UserPort* port = nullptr;
         // Today, for the backup reminder (tests fix it).
         std::function<QDate()> today = [] { return QDate::currentDate(); };
+        // Answers the style chooser (mode, preselected id -> chosen id, 0 for cancel); null
+        // means the chooser dialog.
+        std::function<long(int, long)> styleChooser;
     };
 
     MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
@@ -118,6 +121,8 @@ public:
     void setToolEnabled(const std::string& name, bool enabled) override;
     void openNewNote(long styleId, bool folder) override;
     void startTitleEdit() override;
+    long chooseStyle(bool folderMode, long preselected) override;
+    long pickStyle(int mode, long preselected) override;
     void showIconPicker() override;
     bool saveEdit() override;
     void discardEdit() override;
