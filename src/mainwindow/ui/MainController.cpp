@@ -21,6 +21,9 @@
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "spelling/SpellChecker.h"
+#include "styles/StyleDefaults.h"
+#include "styles/StylesView.h"
 #include "styles/ui/frmStySel.h"
 
 #include <QApplication>
@@ -44,18 +47,6 @@ QString q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// The spelling checker can be offered when the desktop has a dictionary for Hunspell.
-bool dictionaryInstalled()
-{
-    for (const char* folder : {"/usr/share/hunspell", "/usr/share/myspell/dicts"}) {
-        if (!QDir(QLatin1String(folder))
-                 .entryList({QStringLiteral("*.dic")}, QDir::Files)
-                 .isEmpty())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
@@ -75,6 +66,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     });
 
     m_notesTree = std::make_unique<NotesTree>(*m_session, *this, m_encryption.get());
+    m_styles = std::make_unique<StylesView>(*m_session, *this);
+    m_styleDefaults = std::make_unique<StyleDefaults>(*m_session, *this, *m_notesTree);
 
     frm1& w = *m_window;
     const std::string sysData = m_options.appDir + "/SysData/";
@@ -128,85 +121,6 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     connectEditor();
 }
 
-void MainController::connectEditor()
-{
-    NoteEditor* editor = m_window->noteEditor();
-    connect(editor, &NoteEditor::modified, this, [this] { m_session->setNoteDirty(true); });
-    connect(editor, &NoteEditor::linkActivated, this, &MainController::openLink);
-    connect(editor, &NoteEditor::currentSectionChanged, this, [this](int section) {
-        m_window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
-    });
-    connect(editor, &NoteEditor::textDropped, this, &MainController::noteFromDroppedText);
-    connect(editor, &NoteEditor::filesDropped, this, [this](const QStringList& paths) {
-        for (const QString& path : paths)
-            m_pendingFiles.push_back(path.toStdString());
-        openNextPendingFile();
-    });
-    editor->beep = [this] { beep(); };
-    editor->confirmDeleteSection = [this] {
-        return !m_session->options().warnOnDeleteSection() ||
-               m_port->showMessage("Remove This Section?", MsgCode::OkCancel, "Norvo!") ==
-                   Answer::Ok;
-    };
-    editor->prepareDragOut = [this] {
-        // A note is dragged as it is stored: unsaved edits are saved and the drag waits for
-        // the next try.
-        if (m_notesTree->creationPending()) {
-            m_notesTree->CancelEdit();
-            return false;
-        }
-        if (m_session->noteDirty()) {
-            m_session->SaveIt(false);
-            beep();
-            return false;
-        }
-        return true;
-    };
-    editor->dragFileFailed = [this] {
-        beep();
-        m_port->showMessage("Note Title contains characters that are not valid in a file name",
-                            MsgCode::OkInformation, "Norvo!");
-    };
-    editor->dateText = [] {
-        return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-    };
-    editor->timeText = [] {
-        return QLocale().toString(QTime::currentTime(), QStringLiteral("hh:mm AP"));
-    };
-}
-
-void MainController::openLink(const QString& link)
-{
-    // Web, mail and file links open with the desktop's handlers.
-    QString target = link.trimmed();
-    if (target.startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
-        beep(); // dialling arrives with the telephone support
-        return;
-    }
-    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        target.prepend(QLatin1String("http://"));
-    else if (!target.contains(QLatin1String("://")) &&
-             !target.startsWith(QLatin1String("news:"), Qt::CaseInsensitive) &&
-             target.contains(QLatin1Char('@')))
-        target.prepend(QLatin1String("mailto:"));
-    const QUrl url(target, QUrl::StrictMode);
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
-        beep();
-}
-
-void MainController::noteFromDroppedText(const QString& text)
-{
-    if (m_session->view() != frm1::kNotesView) {
-        m_port->showMessage("You can not drop data onto the Styles file", MsgCode::OkInformation,
-                            "Norvo!");
-        return;
-    }
-    m_session->SaveIt(false);
-    if (!m_notesTree->NewNote(0))
-        return;
-    m_window->noteEditor()->setSectionText(1, text);
-}
-
 MainController::~MainController()
 {
     // The pictures must not outlive the program's window (nor the application object).
@@ -246,7 +160,9 @@ void MainController::Form_Load(QWidget* splash)
     m_encryption->setPromptStyle(m_encryptionPromptStyle);
     m_encryption->setAskToEncrypt(m_session->options().askEncryptKey());
     m_system.parms().systemKey = NormalisedSystemKey(m_system.parms().systemKey);
-    w.setAllowSpeller(dictionaryInstalled());
+    m_speller = std::make_unique<SpellChecker>();
+    m_speller->setUserWordFile(SpellChecker::userWordFileIn(m_options.appDir));
+    w.setAllowSpeller(m_speller->openDefault());
     HelpViewer::instance().setHelpFolder(HelpViewer::defaultHelpFolder());
 
     const MainPlacement placement = MainPlacement::from(m_system.parms());
@@ -344,10 +260,16 @@ void MainController::applyToolBarOptions()
 
 void MainController::ShowItem(long index)
 {
+    if (m_session->view() == frm1::kStylesView) {
+        if (m_styles->tree().isValidIndex(static_cast<int>(index)))
+            m_styles->SelectItem(static_cast<int>(index));
+        return;
+    }
     TreeList& tree = m_session->noteTree();
-    if (!tree.isValidIndex(static_cast<int>(index)) || m_session->view() != frm1::kNotesView)
+    if (!tree.isValidIndex(static_cast<int>(index)))
         return;
     m_notesTree->SelectItem(static_cast<int>(index));
+    (void)m_styleDefaults->SetUpStyles();
     if (index == 0 || m_session->records().noteBuffer().number == 0)
         setLockPanel(false, 0);
     m_treeUi->showSelection();
@@ -419,29 +341,6 @@ void MainController::onCommand(const QString& tool)
     } else if (m_session->view() == frm1::kNotesView) {
         runTreeCommand(tool);
     }
-}
-
-bool MainController::runEditorCommand(const QString& tool)
-{
-    NoteEditor* editor = m_window->noteEditor();
-    static const QStringList kinds = {QStringLiteral("btnLabel"), QStringLiteral("btnFreeForm"),
-                                      QStringLiteral("btnBullet"), QStringLiteral("btnNumbered")};
-    if (const qsizetype kind = kinds.indexOf(tool); kind >= 0) {
-        if (!editor->NewSection(static_cast<int>(kind)))
-            beep();
-    } else if (tool == QLatin1String("mnuAddSection")) {
-        editor->setInsertMode(false);
-    } else if (tool == QLatin1String("mnuInsSection")) {
-        editor->setInsertMode(true);
-    } else if (tool == QLatin1String("btnSave")) {
-        m_session->SaveIt(false);
-    } else if (tool == QLatin1String("btnDelete") && editor->currentSection() > 0 &&
-               editor->sectionCount() > 1) {
-        (void)editor->DeleteSection();
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void MainController::runTreeCommand(const QString& tool)
@@ -597,6 +496,14 @@ void MainController::clearEditor()
 void MainController::showView(int view)
 {
     m_window->showView(view);
+    const bool styles = view == frm1::kStylesView;
+    m_window->noteEditor()->setStylesView(styles);
+    if (!m_styles)
+        return;
+    if (styles)
+        m_styles->SetToStyles();
+    else
+        m_styles->SetToNotes(false, m_window->allowSpeller());
 }
 
 void MainController::showFileSelector(const std::string& text, int picture)
@@ -639,20 +546,6 @@ void MainController::setToolEnabled(const std::string& name, bool enabled)
         m_window->setToolEnabled(q(name), enabled);
 }
 
-void MainController::openNewNote(long styleId, bool /*folder*/)
-{
-    // A new item starts with its style's sections; its title is typed into the first one.
-    std::vector<NoteSection> sections;
-    NoteRecord style;
-    if (styleId != 0 && m_session->records().ReadRecordByKey(std::to_string(styleId), style))
-        sections = style.sections();
-    if (sections.empty())
-        sections.push_back({0, kNewLabelledLabel, ""});
-    NoteEditor* editor = m_window->noteEditor();
-    editor->BuildNote(sections, true);
-    editor->focusSection(1, true);
-}
-
 long MainController::chooseStyle(bool folderMode, long preselected)
 {
     // The chooser's modes for the style of this one folder or note.
@@ -672,48 +565,9 @@ long MainController::pickStyle(int mode, long preselected)
     return chooser.answer().toLong();
 }
 
-void MainController::startTitleEdit()
-{
-    m_window->noteEditor()->focusSection(1, true);
-}
-
 void MainController::showIconPicker()
 {
     m_treeUi->ShowIconPicker();
-}
-
-bool MainController::saveEdit()
-{
-    // A title being edited in the tree is the edit there is to save.
-    if (m_treeUi->labelEditing()) {
-        m_treeUi->commitLabelEdit();
-        return true;
-    }
-    NoteEditor* editor = m_window->noteEditor();
-    editor->RefreshBox();
-    if (m_session->view() != frm1::kNotesView)
-        return true;
-    if (!m_notesTree->creationPending() && !editor->isModified())
-        return true;
-    if (!m_notesTree->SaveNote(editor->title(), editor->sections()))
-        return false;
-    editor->setModified(false);
-    return true;
-}
-
-void MainController::discardEdit()
-{
-    m_treeUi->closeLabelEditor();
-    m_window->noteEditor()->setModified(false);
-}
-
-void MainController::noteModifiedChanged(bool modified)
-{
-    m_window->setSaveButtons(modified || m_notesTree->creationPending());
-    if (!modified)
-        m_window->noteEditor()->setModified(false);
-    else if (!m_notesTree->creationPending())
-        setStatusText(m_session->view() == frm1::kNotesView ? "Note Modified" : "Style Modified");
 }
 
 void MainController::focusTree()
@@ -732,16 +586,6 @@ void MainController::modalEnded()
 }
 
 // ---- NoteEncryptionView -------------------------------------------------------------------
-
-void MainController::showLockedNotice()
-{
-    m_window->noteEditor()->BuildNote({{1, "", NoteEncryption::kLockedNotice}}, false);
-}
-
-void MainController::showSections(const NoteRecord& note, const std::vector<NoteSection>& sections)
-{
-    m_window->noteEditor()->BuildNote(sections, note.number != 0 && !m_session->readOnly());
-}
 
 void MainController::setLockPanel(bool visible, int picture)
 {

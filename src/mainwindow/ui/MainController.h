@@ -29,6 +29,9 @@ class PrivateIni;
 class SystemParmsFile;
 class frm1;
 class NotesTreeUi;
+class SpellChecker;
+class StyleDefaults;
+class StylesView;
 class TreePictures;
 
 class MainController : public QObject, public SessionView, public NoteEncryptionView
@@ -61,6 +64,7 @@ public:
     UserPort& port() { return *m_port; }
     NoteEncryption& encryption() { return *m_encryption; }
     NotesTree& notesTree() { return *m_notesTree; }
+    StylesView& stylesView() { return *m_styles; }
     NotesTreeUi& notesTreeUi() { return *m_treeUi; }
     const TreePictures& treePictures() const { return *m_pictures; }
 
@@ -123,6 +127,14 @@ public:
     void startTitleEdit() override;
     long chooseStyle(bool folderMode, long preselected) override;
     long pickStyle(int mode, long preselected) override;
+    void setToolVisible(const std::string& name, bool visible) override;
+    void setToolCaption(const std::string& name, const std::string& caption) override;
+    void setStylePanel(const std::string& text) override;
+    void showStyleSections(const NoteRecord& style,
+                           const std::vector<NoteSection>& sections) override;
+    void openNewStyle(const std::vector<NoteSection>& sections) override;
+    void clearSectionMark() override;
+    void editStyleProperties() override;
     void showIconPicker() override;
     bool saveEdit() override;
     void discardEdit() override;
@@ -141,6 +153,10 @@ private:
     void connectEditor();
     void openLink(const QString& link);
     void noteFromDroppedText(const QString& text);
+    // The styles view's commands; true when `tool` was one for the styles tree.
+    bool runStylesCommand(const QString& tool);
+    void showStyleMenu(const QPoint& where);
+    void runSpellCheck();
     void onFileChosen(const QString& key);
     void onStatusPanelClicked(int panel);
     void applyToolBarOptions();
@@ -158,6 +174,9 @@ private:
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
     std::unique_ptr<NotesTree> m_notesTree;
+    std::unique_ptr<StylesView> m_styles;
+    std::unique_ptr<StyleDefaults> m_styleDefaults;
+    std::unique_ptr<SpellChecker> m_speller;
     std::shared_ptr<TreePictures> m_pictures;
     NotesTreeUi* m_treeUi = nullptr;
     std::function<bool(const std::string&)> m_openFile;

@@ -65,6 +65,7 @@ public:
     TreeListModel* fileListModel() const { return m_fileModel; }
     TreeListView* noteTreeView() const { return m_noteTree; }
     TreeListView* styleTreeView() const { return m_styleTree; }
+    bool allowSpeller() const { return m_allowSpeller; }
 
     // 1 shows the notes tree and the Notes menu, 4 the styles tree and the Styles menu.
     void showView(int view);

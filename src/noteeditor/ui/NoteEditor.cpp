@@ -613,12 +613,12 @@ bool NoteEditor::CopySection()
     return NewSection(m_stack.copyKind(m_current));
 }
 
-bool NoteEditor::DeleteSection()
+bool NoteEditor::DeleteSection(bool ask)
 {
     const int p = m_current > 0 ? m_current : m_clicked;
     if (!m_editable || p < 1 || m_stack.count() <= 1)
         return false;
-    if (!confirmDeleteSection())
+    if (ask && !confirmDeleteSection())
         return false;
     m_labelSection = 0;
     m_labelBox->hide();
@@ -673,6 +673,36 @@ void NoteEditor::page(bool down)
     syncScrollBar();
     placeLive();
     m_pane->update();
+}
+
+// ---- Spell check
+
+std::string NoteEditor::sectionText(int section) const
+{
+    return section >= 1 && section <= m_stack.count() ? m_stack.at(section).text : std::string();
+}
+
+void NoteEditor::selectRange(int section, std::size_t start, std::size_t length)
+{
+    if (section < 1 || section > m_stack.count())
+        return;
+    focusSection(section);
+    // The stored text breaks lines with CR LF, the box with LF: count in the box's terms.
+    const std::string& stored = m_stack.at(section).text;
+    const auto boxOffset = [&stored](std::size_t bytes) {
+        return static_cast<int>(
+            BoxTextFromStored(stored.substr(0, std::min(bytes, stored.size()))).size());
+    };
+    QTextCursor cursor = m_box->textCursor();
+    cursor.setPosition(boxOffset(start));
+    cursor.setPosition(boxOffset(start + length), QTextCursor::KeepAnchor);
+    m_box->setTextCursor(cursor);
+    ensureCaretVisible();
+}
+
+void NoteEditor::replaceSectionText(int section, const std::string& text)
+{
+    setSectionText(section, BoxTextFromStored(text));
 }
 
 // ---- Painting

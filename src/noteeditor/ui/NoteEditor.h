@@ -6,6 +6,7 @@
 
 #include "noteeditor/SectionStack.h"
 #include "noteeditor/ui/SectionTextLayout.h"
+#include "spelling/SpellCheckRun.h"
 
 #include <QFont>
 #include <QPointer>
@@ -25,7 +26,7 @@ class SectionFrame;
 class SectionTextBox;
 class WordExpansion;
 
-class NoteEditor : public QWidget
+class NoteEditor : public QWidget, public SpellTarget
 {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ public:
     void NoNotes();
     // The sections as they now stand, the live box's text included.
     std::vector<NoteSection> sections() const;
-    int sectionCount() const { return m_stack.count(); }
+    int sectionCount() const override { return m_stack.count(); }
     // CheckTitle of section 1.
     std::string title() const;
     bool isModified() const { return m_modified; }
@@ -64,8 +65,8 @@ public:
     void setInsertMode(bool insert) { m_insertMode = insert; }
     // Puts `text` into section i as if typed (a dropped text becoming a new note).
     void setSectionText(int i, const QString& text);
-    // Removes the current section; `confirm` answers "Remove This Section?" when asked.
-    bool DeleteSection();
+    // Removes the current section, after confirmDeleteSection unless the caller asked already.
+    bool DeleteSection(bool ask = true);
     // Ctrl+Up / Ctrl+Down on the current section; beeps at either end.
     bool DoMoveSection(bool up);
     int currentSection() const { return m_current; }
@@ -77,6 +78,13 @@ public:
     // Turns the live box back into painted text.
     void RefreshBox();
     QString NoteAsText();
+
+    // ---- Spell check (SpellTarget): byte positions of the stored text
+    // -----------------------------
+    std::string sectionText(int section) const override;
+    void showSection(int section) override { focusSection(section); }
+    void selectRange(int section, std::size_t start, std::size_t length) override;
+    void replaceSectionText(int section, const std::string& text) override;
 
     // ---- Scrolling ----------------------------------------------------------------------------
     void page(bool down);
