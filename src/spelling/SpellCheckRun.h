@@ -53,8 +53,8 @@ public:
     virtual SpellAnswer ask(const SpellQuestion& question) = 0;
 };
 
-// The note editor, as the run sees it. Positions are byte offsets of the UTF-8 section text
-// (Utf16Offset converts them for an editor that counts UTF-16 units).
+// The note editor, as the run sees it, with sections counted from 0. Positions are byte offsets of
+// the UTF-8 section text (Utf16Offset converts them for an editor that counts UTF-16 units).
 class SpellTarget
 {
 public:

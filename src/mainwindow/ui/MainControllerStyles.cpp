@@ -2,6 +2,7 @@
 // menu, the style shown in the editor, its properties, and the spell check of the shown note.
 
 #include "foundation/ModalCount.h"
+#include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
@@ -139,6 +140,38 @@ void MainController::editStyleProperties()
         (void)m_styles->ApplyLinkParameters(dialog.values(), count);
 }
 
+namespace {
+
+// The notes selected in the tree, shown one after another for the spell check.
+class SelectedNotes : public SpellNotes
+{
+public:
+    SelectedNotes(NotesTree& notes, DataSetSession& session, NoteEditor& editor)
+        : m_notes(notes), m_session(session), m_editor(editor),
+          m_indexes(session.noteTree().selectedIndexes())
+    {
+    }
+    int noteCount() const override { return static_cast<int>(m_indexes.size()); }
+    SpellTarget* showNote(int index) override
+    {
+        m_notes.SelectItem(m_indexes[static_cast<std::size_t>(index)]);
+        return m_editor.editable() && m_editor.sectionCount() > 0 ? &m_editor : nullptr;
+    }
+    bool saveIfModified() override
+    {
+        m_session.SaveIt(false);
+        return !m_session.noteDirty();
+    }
+
+private:
+    NotesTree& m_notes;
+    DataSetSession& m_session;
+    NoteEditor& m_editor;
+    std::vector<int> m_indexes;
+};
+
+} // namespace
+
 void MainController::runSpellCheck()
 {
     NoteEditor* editor = m_window->noteEditor();
@@ -152,7 +185,7 @@ void MainController::runSpellCheck()
     SpellCheckRun run(*m_speller, dialog, *m_port);
     ModalCount::Scope modal;
     if (current > 0)
-        (void)run.checkSection(*editor, current);
+        (void)run.checkSection(*editor, current - 1);
     else
         (void)run.checkAllSections(*editor);
     editor->pane()->setFocus();

@@ -679,11 +679,13 @@ void NoteEditor::page(bool down)
 
 std::string NoteEditor::sectionText(int section) const
 {
+    ++section;
     return section >= 1 && section <= m_stack.count() ? m_stack.at(section).text : std::string();
 }
 
 void NoteEditor::selectRange(int section, std::size_t start, std::size_t length)
 {
+    ++section;
     if (section < 1 || section > m_stack.count())
         return;
     focusSection(section);
@@ -702,7 +704,7 @@ void NoteEditor::selectRange(int section, std::size_t start, std::size_t length)
 
 void NoteEditor::replaceSectionText(int section, const std::string& text)
 {
-    setSectionText(section, BoxTextFromStored(text));
+    setSectionText(section + 1, BoxTextFromStored(text));
 }
 
 // ---- Painting

@@ -1,6 +1,8 @@
 #include "noteeditor/ui/NoteEditor.h"
 
+#include "foundation/ScriptedUserPort.h"
 #include "noteeditor/ui/SectionTextBox.h"
+#include "spelling/SpellChecker.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -234,6 +236,38 @@ TEST_F(NoteEditorTest, ReadOnlyNotesCannotChange)
     QTest::mouseClick(editor.pane(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_TRUE(editor.liveBox()->isHidden());
     EXPECT_FALSE(editor.isModified());
+}
+
+} // namespace
+} // namespace norvo
+
+namespace norvo {
+namespace {
+
+// The editor as the spell check drives it: the misspelt word is selected in its live box and
+// the correction lands in the right section, line breaks and all.
+TEST_F(NoteEditorTest, SpellCheckCorrectsTheSectionItIsShown)
+{
+    SpellChecker checker;
+    if (!checker.openDefault())
+        GTEST_SKIP() << "no dictionary installed";
+    struct Answers : SpellQuestions
+    {
+        SpellAnswer ask(const SpellQuestion& question) override
+        {
+            asked.push_back(question.word);
+            return {SpellAction::Change, "receive"};
+        }
+        std::vector<std::string> asked;
+    } answers;
+    ScriptedUserPort port;
+    editor.BuildNote({{1, "", "Title"}, {1, "", "first line\r\nplease recieve it"}}, true);
+    SpellCheckRun run(checker, answers, port);
+    run.checkSection(editor, 1); // the second section
+    ASSERT_EQ(answers.asked, std::vector<std::string>{"recieve"});
+    EXPECT_EQ(editor.sections()[1].text, "first line\r\nplease receive it");
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.currentSection(), 2);
 }
 
 } // namespace
