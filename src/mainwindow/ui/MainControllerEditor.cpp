@@ -32,6 +32,14 @@ void MainController::connectEditor()
         openNextPendingFile();
     });
     editor->beep = [this] { beep(); };
+    m_treeUi->setStyleMenuHandler(
+        [this](int item) { (void)m_styleDefaults->PopMnuSetStyle(item); });
+    m_treeUi->setIconTarget([this](int icon) {
+        if (m_session->view() == frm1::kStylesView)
+            m_styles->SetItemIcon(icon);
+        else
+            m_notesTree->SetItemIcon(icon);
+    });
     TreeListView* styleTree = m_window->styleTreeView();
     styleTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(styleTree, &QWidget::customContextMenuRequested, this,

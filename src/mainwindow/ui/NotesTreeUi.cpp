@@ -137,8 +137,15 @@ void NotesTreeUi::buildMenus()
         if (entry.index == 0) {
             QMenu* styles = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
             styles->setObjectName(QStringLiteral("mnuSetStyle"));
-            addItem(styles, name("mnuSetStyle", 0), QStringLiteral("Notes in this Folder"), {});
-            addItem(styles, name("mnuSetStyle", 1), QStringLiteral("Folders in this File"), {});
+            for (const int item : {0, 1})
+                addItem(styles, name("mnuSetStyle", item),
+                        item == 0 ? QStringLiteral("Notes in this Folder")
+                                  : QStringLiteral("Folders in this File"),
+                        [this, item] {
+                            if (m_setStyle)
+                                m_setStyle(item);
+                            afterCoreCall();
+                        });
             action = styles->menuAction();
         } else if (entry.index == 14) {
             QMenu* send = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
@@ -421,7 +428,10 @@ void NotesTreeUi::pickIcon(int row)
         return;
     const int icon = m_picker->item(row)->data(Qt::UserRole).toInt();
     hideIconPicker();
-    m_core.SetItemIcon(icon);
+    if (m_iconTarget)
+        m_iconTarget(icon);
+    else
+        m_core.SetItemIcon(icon);
     afterCoreCall();
 }
 

@@ -110,6 +110,10 @@ public:
     // Where the stored hot key map comes from; without it (or when it is empty) the map is
     // built from the icon list.
     void setHotKeyMap(std::function<std::string()> source) { m_hotKeyMap = std::move(source); }
+    // The "Set Default Style" submenu (item 0 or 1) is carried out by the styles.
+    void setStyleMenuHandler(std::function<void(int)> handler) { m_setStyle = std::move(handler); }
+    // Where a picked icon goes; by default to the notes tree's selected items.
+    void setIconTarget(std::function<void(int)> target) { m_iconTarget = std::move(target); }
 
     // Puts the list's selected flags and current item on the view.
     void showSelection();
@@ -159,6 +163,8 @@ private:
     QLineEdit* m_editor = nullptr;
     std::function<void(QMenu*, const QPoint&)> m_menuRunner;
     std::function<std::string()> m_hotKeyMap;
+    std::function<void(int)> m_setStyle;
+    std::function<void(int)> m_iconTarget;
 
     QPoint m_pressPos;
     int m_pressItem = -1;

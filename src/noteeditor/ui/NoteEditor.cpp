@@ -430,6 +430,12 @@ void NoteEditor::activateAt(const QPointF& point)
             RefreshBox();
         return;
     }
+    // In the styles view a labelled section's label is edited with a single click.
+    if (m_stylesView && m_stack.at(i).kind == 0 && twips(point.x()) < m_stack.at(i).textLeft) {
+        focusSection(i);
+        editLabel(i);
+        return;
+    }
     focusSection(i);
     const QPoint inBox = m_box->mapFrom(m_pane, point.toPoint());
     m_box->setTextCursor(m_box->cursorForPosition(inBox));

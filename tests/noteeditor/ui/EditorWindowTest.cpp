@@ -5,6 +5,8 @@
 #include "foundation/StoredText.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -169,6 +172,41 @@ TEST(EditorWindow, ANewContactStyleShapesNewNotes)
     const NoteRecord note = win.noteAt(win.tree().currentIndex());
     EXPECT_EQ(UnescapeDelims(note.title), "Ann Smith");
     EXPECT_EQ(note.sectionLabel(2), "Phone:");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorWindow, TheFilesDefaultStyleIsChosenFromTheTreeMenu)
+{
+    EditorWindow win;
+    const TreeList& styles = win.controller->session().styleTree();
+    // Any standard style other than the file's present default.
+    long chosen = 0;
+    std::string chosenName;
+    for (int i = 1; i < styles.count() && chosen == 0; ++i) {
+        const long id = static_cast<long>(styles.item(i).value);
+        if (id != win.controller->session().defaultNoteStyle()) {
+            chosen = id;
+            chosenName = styles.item(i).text;
+        }
+    }
+    ASSERT_NE(chosen, 0);
+    win.chosenStyle = chosen;
+    win.controller->ShowItem(0);
+    QAction* setStyle = win.controller->notesTreeUi().treeMenu()->findChild<QAction*>(
+        QStringLiteral("mnuSetStyle_0"));
+    ASSERT_NE(setStyle, nullptr);
+    setStyle->trigger();
+    EXPECT_EQ(win.controller->session().defaultNoteStyle(), chosen);
+    EXPECT_EQ(win.w.statBar()->panelText(NrvStatBar::StylePanel).toStdString(),
+              " Style: " + chosenName);
+
+    NoteRecord style;
+    ASSERT_TRUE(win.controller->session().records().ReadRecordByKey(std::to_string(chosen), style));
+    win.command("btnNewNote");
+    EXPECT_EQ(win.editor.sectionCount(), style.sectionCount);
 }
 
 } // namespace
