@@ -4,6 +4,7 @@
 #include "foundation/ModalCount.h"
 #include "mainwindow/ui/FontCheck.h"
 #include "mainwindow/ui/SectionFrame.h"
+#include "noteeditor/NoteFileName.h"
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextBox.h"
 
@@ -786,16 +787,11 @@ void NoteEditor::startDragOut()
     auto* data = new QMimeData;
     data->setText(text);
     // The note as a file too, named after its title, for targets that take files.
-    QString name = QString::fromStdString(title());
-    for (QChar bad : QStringLiteral("\\/*:?<>|\""))
-        name.replace(bad, QLatin1Char(' '));
-    name = name.trimmed();
+    const QString name = QString::fromStdString(NoteFileName(title()));
     const QDir temp(QDir::tempPath());
-    const QString path = temp.filePath(name + QStringLiteral(".txt"));
+    const QString path = temp.filePath(name);
     QFile file(path);
-    // The title must make one plain file name inside the temporary folder.
-    const bool plainName = !name.isEmpty() && name != QLatin1String(".") &&
-                           QFileInfo(path).absolutePath() == temp.absolutePath();
+    const bool plainName = !name.isEmpty() && QFileInfo(path).absolutePath() == temp.absolutePath();
     if (!plainName || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(text.toUtf8()) < 0) {
         delete data;

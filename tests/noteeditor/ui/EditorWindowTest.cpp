@@ -15,8 +15,11 @@
 #include "support/MainInstallation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -207,6 +210,40 @@ TEST(EditorWindow, TheFilesDefaultStyleIsChosenFromTheTreeMenu)
     ASSERT_TRUE(win.controller->session().records().ReadRecordByKey(std::to_string(chosen), style));
     win.command("btnNewNote");
     EXPECT_EQ(win.editor.sectionCount(), style.sectionCount);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorWindow, TextDroppedOnThePaneBecomesANewNote)
+{
+    EditorWindow win;
+    const int before = win.tree().count();
+    QMimeData data;
+    data.setText(QStringLiteral("Dropped from the browser"));
+    QWidget* pane = win.editor.pane();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &drop);
+    EXPECT_TRUE(win.controller->notesTree().creationPending());
+    EXPECT_EQ(win.editor.sections()[0].text, "Dropped from the browser");
+    win.command("btnSave");
+    EXPECT_EQ(win.tree().count(), before + 1);
+    EXPECT_EQ(UnescapeDelims(win.noteAt(win.tree().currentIndex()).title),
+              "Dropped from the browser");
+
+    // In the styles view a drop is refused with a word.
+    emit win.w.fileChosen(QStringLiteral("00000"));
+    ASSERT_EQ(win.controller->session().view(), DataSetSession::kStylesView);
+    QDragEnterEvent reenter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &reenter);
+    QDropEvent again(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &again);
+    ASSERT_FALSE(win.install.port.shown().empty());
+    EXPECT_EQ(win.install.port.shown().back().text, "You can not drop data onto the Styles file");
 }
 
 } // namespace

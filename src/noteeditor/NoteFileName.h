@@ -1,0 +1,14 @@
+#pragma once
+// The name of the plain-text file a note becomes when it is dragged out of the pane.
+
+#include <string>
+#include <string_view>
+
+namespace norvo {
+
+// The title with each of \ / * : ? < > | and the double quote made a blank, trimmed, plus
+// ".txt"; empty when nothing usable is left (a title of only blanks or dots), so the file
+// always lands as one plain file inside the folder it is written to.
+std::string NoteFileName(std::string_view title);
+
+} // namespace norvo
