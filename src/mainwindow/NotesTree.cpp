@@ -707,6 +707,8 @@ void NotesTree::DeleteItem()
             m_session.setNoteDirty(false);
             m_view.discardEdit();
             cancelPending();
+            // As with Cancel, the dropped note's serial numbers are given out again.
+            m_session.restoreSerialCounters();
             (void)ResetBMK(m_bookmark, true);
             m_view.setStatusText("");
         }

@@ -374,6 +374,13 @@ TEST(StylesView, SerialNumbersAreStoredWithTheNoteAndGivenBackOnCancel)
     EXPECT_EQ(newNote(), "T-9");
     ASSERT_TRUE(h.notes->SaveNote("second", h.view.editing));
     EXPECT_EQ(h.storedCounter(3), 9);
+
+    // Deleting the note being created gives its number back too.
+    EXPECT_EQ(newNote(), "T-10");
+    h.port.answerMessage(Answer::Ok);
+    h.notes->DeleteItem();
+    EXPECT_EQ(h.session->serialCounters().value(3), 9);
+    EXPECT_EQ(newNote(), "T-10");
 }
 
 TEST(StylesView, StandardStylesAreRenamedButNeverDeleted)
