@@ -6,19 +6,18 @@
 #include "mainwindow/ui/SectionFrame.h"
 #include "noteeditor/NoteFileName.h"
 #include "noteeditor/TypingEdits.h"
+#include "noteeditor/ui/NotePane.h"
 #include "noteeditor/ui/SectionTextBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
@@ -66,113 +65,6 @@ public:
 private:
     NoteEditor& m_editor;
     std::vector<std::unique_ptr<SectionTextLayout>> m_layouts;
-};
-
-// The painted surface: sections, labels, links; clicks, drags and drops.
-class NotePane : public QWidget
-{
-public:
-    explicit NotePane(NoteEditor& editor) : QWidget(&editor), m_editor(editor)
-    {
-        setObjectName(QStringLiteral("picNote"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-        setPalette(pal);
-        setMouseTracking(true);
-        setAcceptDrops(true);
-        setFocusPolicy(Qt::ClickFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        m_editor.paintPane(painter, event->rect());
-    }
-    void resizeEvent(QResizeEvent*) override { m_editor.layoutPane(); }
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QApplication::sendEvent(m_editor.m_scrollBar, event);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        m_pressPos = event->position();
-        m_dragging = false;
-        if (event->button() != Qt::LeftButton)
-            return;
-        if (const LinkHit* hit = linkAt(event->position())) {
-            m_pressPos = QPointF(-1, -1);
-            emit m_editor.linkActivated(hit->text);
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        setCursor(linkAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (!(event->buttons() & Qt::LeftButton) || m_pressPos.x() < 0 || m_dragging)
-            return;
-        const qreal threshold = m_editor.px(100);
-        if ((event->position() - m_pressPos).manhattanLength() > threshold) {
-            m_dragging = true;
-            m_editor.startDragOut();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && !m_dragging && m_pressPos.x() >= 0)
-            m_editor.activateAt(event->position());
-        m_pressPos = QPointF(-1, -1);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        const int i = m_editor.m_stack.sectionAt(m_editor.twips(event->position().x()),
-                                                 m_editor.twips(event->position().y()));
-        if (i > 0 && m_editor.m_stack.at(i).kind == 0 &&
-            m_editor.twips(event->position().x()) < m_editor.m_stack.at(i).textLeft)
-            m_editor.editLabel(i);
-    }
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        if (event->source() == this)
-            return; // the pane's own drag
-        if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
-            event->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* event) override
-    {
-        if (event->source() == this)
-            return;
-        const QMimeData* data = event->mimeData();
-        if (data->hasUrls()) {
-            QStringList paths;
-            for (const QUrl& url : data->urls())
-                if (url.isLocalFile())
-                    paths << url.toLocalFile();
-            if (!paths.isEmpty()) {
-                event->acceptProposedAction();
-                emit m_editor.filesDropped(paths);
-                return;
-            }
-        }
-        if (data->hasText()) {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-            emit m_editor.textDropped(data->text());
-        }
-    }
-
-private:
-    const LinkHit* linkAt(const QPointF& point) const
-    {
-        for (const LinkHit& hit : m_editor.m_linkHits)
-            if (hit.rect.contains(point))
-                return &hit;
-        return nullptr;
-    }
-
-    NoteEditor& m_editor;
-    QPointF m_pressPos{-1, -1};
-    bool m_dragging = false;
 };
 
 namespace {
