@@ -107,6 +107,14 @@ NoteEditor::NoteEditor(QWidget* parent)
     connect(m_box, &SectionTextBox::keyTyped, this, &NoteEditor::onBoxKeyTyped);
     connect(m_box, &SectionTextBox::moveRequested, this, &NoteEditor::DoMoveSection);
     connect(m_box, &SectionTextBox::pageRequested, this, &NoteEditor::page);
+    connect(m_box, &SectionTextBox::selectionPastEdge, this, [this](int direction) {
+        // Selecting with the mouse past the pane's edge scrolls the note by a small step.
+        if (m_stack.scrollBy(direction * m_stack.metrics().smallChange)) {
+            syncScrollBar();
+            placeLive();
+            m_pane->update();
+        }
+    });
     connect(m_box, &SectionTextBox::lostFocus, this, [this] {
         // Focus moving to the section's own label, or into a dialog, keeps the box live.
         if (QApplication::focusWidget() == m_labelBox || ModalCount::value() > 0)

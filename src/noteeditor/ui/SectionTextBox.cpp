@@ -4,6 +4,7 @@
 #include "noteeditor/ui/SectionTextLayout.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -148,6 +149,18 @@ void SectionTextBox::keyReleaseEvent(QKeyEvent* event)
     if (!m_lastTyped.isNull() && !event->isAutoRepeat())
         emit keyTyped(m_lastTyped);
     m_lastTyped = QChar();
+}
+
+void SectionTextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || !parentWidget())
+        return;
+    const int y = mapToParent(event->position().toPoint()).y();
+    if (y < 0)
+        emit selectionPastEdge(-1);
+    else if (y > parentWidget()->height())
+        emit selectionPastEdge(1);
 }
 
 void SectionTextBox::focusOutEvent(QFocusEvent* event)

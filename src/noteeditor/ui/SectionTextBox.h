@@ -28,6 +28,8 @@ public:
 signals:
     void moveRequested(bool up);
     void pageRequested(bool down);
+    // A mouse selection reached above (-1) or below (1) the pane showing the box.
+    void selectionPastEdge(int direction);
     // After the key's character went in (key release), for word expansion.
     void keyTyped(QChar typed);
     void lostFocus();
@@ -36,6 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void replaceWhole(const QString& text, int caret);

@@ -4,7 +4,9 @@
 #include "noteeditor/ui/SectionTextBox.h"
 #include "spelling/SpellChecker.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +207,17 @@ TEST_F(NoteEditorTest, LongNotesScrollAndTheCaretStaysInView)
     EXPECT_EQ(editor.scrollBar()->value(), editor.stack().scrollValue());
     editor.page(false);
     EXPECT_LT(editor.stack().scrollValue(), editor.scrollBar()->maximum());
+
+    // Selecting with the mouse past the pane's bottom edge scrolls on.
+    editor.focusSection(30);
+    const int value = editor.stack().scrollValue();
+    const QPoint below =
+        editor.liveBox()->mapFrom(editor.pane(), QPoint(10, editor.pane()->height() + 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(below),
+                     editor.liveBox()->mapToGlobal(QPointF(below)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(editor.liveBox()->viewport(), &move);
+    EXPECT_GT(editor.stack().scrollValue(), value);
 }
 
 TEST_F(NoteEditorTest, LabelEditRelaysOutAWiderLabel)
