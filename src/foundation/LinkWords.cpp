@@ -55,9 +55,12 @@ bool IsLinkWord(std::string_view word)
 
 bool HasLinks(std::string_view text)
 {
+    // Saving a note runs this over every section's text: fold each character once, not once
+    // per beginning.
     for (std::size_t at = 0; at < text.size(); ++at) {
+        const char first = lower(text[at]);
         for (std::string_view start : kLinkStarts) {
-            if (lower(text[at]) == start[0] && startsAt(text, at, start))
+            if (first == start[0] && startsAt(text, at, start))
                 return true;
         }
     }

@@ -89,6 +89,9 @@ NoteEditor::NoteEditor(QWidget* parent)
     grid->addWidget(m_pane, 0, 0);
     grid->addWidget(m_scrollBar, 0, 1);
     grid->addWidget(m_dates, 1, 0, 1, 2);
+    // The date line keeps its own height; everything else goes to the sections.
+    m_dates->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    grid->setRowStretch(0, 1);
 
     m_box = new SectionTextBox(m_pane);
     m_box->setObjectName(QStringLiteral("Txt1"));
@@ -622,6 +625,10 @@ void NoteEditor::paintPane(QPainter& painter, const QRect& clip)
     m_linkHits.clear();
     const QRectF paneRect = m_pane->rect();
     painter.setPen(palette().color(QPalette::Text));
+    // Labels and bullets are smaller than the text: they sit on the first line's baseline.
+    const qreal textAscent = QFontMetricsF(m_textFont).ascent();
+    const qreal labelDrop = textAscent - QFontMetricsF(m_labelFont).ascent();
+    const qreal bulletDrop = textAscent - QFontMetricsF(m_bulletFont).ascent();
     for (int i = 1; i <= m_stack.count(); ++i) {
         const StackSection& s = m_stack.at(i);
         if (s.bottom < 0)
@@ -630,8 +637,10 @@ void NoteEditor::paintPane(QPainter& painter, const QRect& clip)
             break; // painting stops at the first section below the pane
         const qreal top = px(s.top);
         if (s.kind != 1 && m_labelSection != i) {
-            const QRectF labelRect(px(kLabelX), top, px(s.textLeft - kLabelX), px(s.height));
-            if (s.kind == 2) {
+            const bool bullet = s.kind == 2;
+            const QRectF labelRect(px(kLabelX), top + (bullet ? bulletDrop : labelDrop),
+                                   px(s.textLeft - kLabelX), px(s.height));
+            if (bullet) {
                 painter.setFont(m_bulletFont);
                 painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,
                                  QStringLiteral("    ") + QChar(0x2022));

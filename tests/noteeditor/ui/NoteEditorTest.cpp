@@ -5,6 +5,8 @@
 #include "spelling/SpellChecker.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -249,6 +251,16 @@ TEST_F(NoteEditorTest, ReadOnlyNotesCannotChange)
     QTest::mouseClick(editor.pane(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_TRUE(editor.liveBox()->isHidden());
     EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(NoteEditorTest, TheDateLineKeepsItsOwnHeightAndTheSectionsGetTheRest)
+{
+    editor.setDateLine(QStringLiteral("Created 15/03/2024 10:15"));
+    editor.layout()->activate();
+    const QLabel* dates = editor.findChild<QLabel*>(QStringLiteral("lblDates"));
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->height(), dates->sizeHint().height());
+    EXPECT_EQ(editor.pane()->height(), editor.height() - dates->height());
 }
 
 } // namespace
