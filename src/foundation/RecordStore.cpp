@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <sstream>
@@ -224,6 +225,18 @@ struct RecordStore::Impl
     std::int64_t mainGeneration = 0;
     std::int64_t textGenerationWritten = -1;
     bool deferText = false;
+    // Lazy text index: the words of each changed record are indexed at the next flush
+    // (flushTextIndex, a query, a scrub, the close). Until then the index still holds the words
+    // listed here, which the flush removes; the file says the index is out of date, so a crash
+    // in between ends in a rebuild instead of a wrong index.
+    struct PendingText
+    {
+        bool indexed = false; // the index holds words for this key
+        std::string title, body;
+    };
+    bool lazyText = false;
+    std::map<std::int64_t, PendingText> pendingText;
+    std::int64_t pendingGeneration = -1; // the main generation after our last write
 
     bool atBof = false;
     Cursor cursor;
@@ -298,6 +311,8 @@ struct RecordStore::Impl
         if (db) {
             if (inBulk && !bulkFailed)
                 (void)exec("ROLLBACK");
+            else if (!readOnly)
+                status = flushPendingText();
             finalizeAll();
             int rc = ::sqlite3_close(db);
             if (rc != SQLITE_OK) {
@@ -316,6 +331,9 @@ struct RecordStore::Impl
         textAttached = false;
         inBulk = bulkFailed = txnChanged = textSynced = false;
         deferText = false;
+        lazyText = false;
+        pendingText.clear();
+        pendingGeneration = -1;
         atBof = false;
         cursor = Cursor{};
         return status;
@@ -573,6 +591,14 @@ struct RecordStore::Impl
                                        : failSql(rc, "text generation");
             textGenerationWritten = *text;
             textSynced = *text == mainGeneration;
+            if (!pendingText.empty()) {
+                // Our own waiting words keep the index ours to finish, unless another writer
+                // changed the records since; then only a rebuild can make it right.
+                if (mainGeneration == pendingGeneration && *text == 0)
+                    textSynced = true;
+                else if (mainGeneration != pendingGeneration)
+                    pendingText.clear();
+            }
         }
         txnChanged = false;
         return kStoreOk;
@@ -652,9 +678,12 @@ struct RecordStore::Impl
         }
         if (!textAttached)
             return kStoreOk;
-        std::int64_t wanted = textSynced && textUpdated ? mainGeneration : 0;
-        if (!textUpdated)
+        std::int64_t wanted = textSynced && textUpdated && pendingText.empty() ? mainGeneration : 0;
+        if (!textUpdated) {
             textSynced = false;
+            pendingText.clear(); // the rebuild will take the words from the records
+        }
+        pendingGeneration = mainGeneration;
         if (textGenerationWritten != wanted) {
             if (int status = setMetaNumber(textMeta(), "generation", wanted))
                 return status;
@@ -727,7 +756,7 @@ struct RecordStore::Impl
         bool withText = indexesText();
         if (withText) {
             bool existed = false;
-            if (int status = unindexStored(key, existed))
+            if (int status = lazyText ? keepIndexedWords(key) : unindexStored(key, existed))
                 return status;
             withText = indexesText();
         }
@@ -750,7 +779,7 @@ struct RecordStore::Impl
         }
         if (rc != SQLITE_OK || (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
             return failSql(rc, "write record " + std::to_string(key));
-        if (withText) {
+        if (withText && !lazyText) {
             RecordStoreText::textsOf(record, *textLayout, newTitle, newBody);
             if (int status = textRow(false, key, newTitle, newBody))
                 return status;
@@ -758,15 +787,80 @@ struct RecordStore::Impl
         return noteRecordChange(withText);
     }
 
+    // Lazy text index: remembers the words the index holds for `key` before its record
+    // changes, once per flush.
+    int keepIndexedWords(std::int64_t key)
+    {
+        if (pendingText.count(key) != 0)
+            return kStoreOk;
+        int rc = SQLITE_OK;
+        PendingText pending;
+        pending.indexed = storedData(key, oldData, rc);
+        if (!pending.indexed) {
+            if (rc != SQLITE_DONE)
+                return failSql(rc, "read");
+        } else if (descriptor->unpack(oldData, scratch) != kStoreOk) {
+            textSynced = false; // as unindexStored: a damaged record's words cannot be named
+            return kStoreOk;
+        } else {
+            RecordStoreText::textsOf(scratch, *textLayout, pending.title, pending.body);
+        }
+        pendingText.emplace(key, std::move(pending));
+        return kStoreOk;
+    }
+
+    // Indexes the records changed since the last flush, in one transaction.
+    int flushPendingText()
+    {
+        if (pendingText.empty() || !textAttached || inBulk)
+            return kStoreOk;
+        if (int status = beginWrite())
+            return status;
+        if (pendingText.empty()) // another writer's change cleared them (readGenerations)
+            return endWrite(kStoreOk);
+        int status = kStoreOk;
+        for (auto& [key, pending] : pendingText) {
+            if (pending.indexed && (status = textRow(true, key, pending.title, pending.body)))
+                break;
+            int rc = SQLITE_OK;
+            if (!storedData(key, oldData, rc)) {
+                if (rc != SQLITE_DONE) {
+                    status = failSql(rc, "read");
+                    break;
+                }
+                continue;
+            }
+            if (descriptor->unpack(oldData, scratch) != kStoreOk)
+                continue; // left out, as a rebuild leaves it out
+            RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
+            if ((status = textRow(false, key, newTitle, newBody)))
+                break;
+        }
+        if (status == kStoreOk) {
+            status = setMetaNumber(textMeta(), "generation", mainGeneration);
+            if (status == kStoreOk)
+                textGenerationWritten = mainGeneration;
+        }
+        status = endWrite(status);
+        if (status == kStoreOk)
+            pendingText.clear();
+        return status;
+    }
+
     int deleteRecord(std::int64_t key)
     {
         bool withText = indexesText();
         if (withText) {
             bool existed = false;
-            if (int status = unindexStored(key, existed))
-                return status;
-            if (!existed)
-                return kStoreNotFound;
+            if (lazyText) {
+                if (int status = keepIndexedWords(key))
+                    return status;
+            } else {
+                if (int status = unindexStored(key, existed))
+                    return status;
+                if (!existed)
+                    return kStoreNotFound;
+            }
             withText = indexesText();
         }
         int rc = SQLITE_OK;
@@ -808,6 +902,7 @@ struct RecordStore::Impl
             return status;
         textGenerationWritten = mainGeneration;
         textSynced = true;
+        pendingText.clear(); // every record's words are in now
         return kStoreOk;
     }
 
@@ -1177,6 +1272,9 @@ int RecordStore::VmxScrub()
         return kStoreNotOpen;
     if (d.readOnly || d.inBulk)
         return kStoreOk;
+    // Words waiting to be indexed or removed go first, so the merge below drops the old ones.
+    if (int status = d.flushPendingText())
+        return status;
     // The text index keeps the words of replaced rows in older segments until they are merged.
     if (d.textAttached) {
         if (int status = d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')"))
@@ -1402,6 +1500,10 @@ int RecordStore::ftsQuery(const std::string& ftsMatchExpression, std::vector<std
         return d.fail(kStoreNoTextIndex, d.meta.descriptor);
     if (!d.textAttached)
         return d.fail(kStoreTextIndexStale, "the text index could not be opened");
+    if (!d.readOnly) {
+        if (int status = d.flushPendingText())
+            return status;
+    }
 
     auto synced = [&]() -> std::optional<bool> {
         int rc = SQLITE_OK;
@@ -1498,6 +1600,26 @@ void RecordStore::setDeferTextIndex(bool defer)
 bool RecordStore::deferTextIndex() const
 {
     return m_impl->deferText;
+}
+
+int RecordStore::setLazyTextIndex(bool lazy)
+{
+    Impl& d = *m_impl;
+    d.lazyText = lazy;
+    return lazy || !d.db || d.readOnly ? kStoreOk : d.flushPendingText();
+}
+
+int RecordStore::flushTextIndex()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    return d.readOnly ? kStoreOk : d.flushPendingText();
+}
+
+bool RecordStore::textIndexPending() const
+{
+    return !m_impl->pendingText.empty();
 }
 
 int RecordStore::rebuildTextIndex()

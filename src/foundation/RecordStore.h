@@ -134,6 +134,13 @@ public:
     // when it opens the file).
     void setDeferTextIndex(bool defer);
     bool deferTextIndex() const;
+    // Lazy text index, for a person editing large notes: a put or delete leaves the record's
+    // words for flushTextIndex(), which the owner calls when the user pauses. A query, a scrub,
+    // the close and turning the mode off flush first, so searches never miss a saved word. Until
+    // the flush the file marks the index out of date, so after a crash it is rebuilt.
+    int setLazyTextIndex(bool lazy);
+    int flushTextIndex();
+    bool textIndexPending() const;
     int rebuildTextIndex();
 
     bool isOpen() const;

@@ -133,7 +133,17 @@ bool DataSetSession::LoadDataSet()
     m_fileList.setCurrentIndex(index);
     SwitchTrees(index);
     SetDataLoaded(true);
+    // Saving a large note must not wait for its words to be indexed: that happens when the
+    // user pauses (the window calls flushTextIndex), before any search and at the close.
+    if (!m_dataSet->IsReadOnly())
+        (void)m_dataSet->store().setLazyTextIndex(true);
     return true;
+}
+
+void DataSetSession::flushTextIndex()
+{
+    if (m_dataLoaded && !m_dataSet->IsReadOnly())
+        (void)m_dataSet->store().flushTextIndex();
 }
 
 bool DataSetSession::SwitchDataSet()

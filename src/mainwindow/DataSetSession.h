@@ -51,6 +51,9 @@ public:
     // Saves the note or style being edited; a read-only data set throws the edit away.
     void SaveIt(bool setFocus);
     void doAutoSaveTree();
+    // Indexes the words of the notes saved since the last call (the window calls it when the
+    // user pauses).
+    void flushTextIndex();
     void ShowStats();
 
     // Shows the file of the file list item `fileListIndex`; the styles entry shows the styles.

@@ -676,6 +676,64 @@ TEST_F(RecordStoreTest, BulkWithDeferredTextIndexThenRebuild)
     EXPECT_EQ(search(reader, "papaya"), (std::vector<std::string>{"60"}));
 }
 
+TEST_F(RecordStoreTest, LazyTextIndexCatchesUpBeforeEverySearch)
+{
+    create();
+    RecordStore store;
+    openStore(store);
+    put(store, note(1, "Plan", "apple banana"));
+    put(store, note(2, "Other", "cherry"));
+    ASSERT_EQ(store.setLazyTextIndex(true), kStoreOk);
+    // Several saves of one note and a delete, none of them indexed yet.
+    put(store, note(1, "Plan", "apple grape"));
+    put(store, note(1, "Plan", "apple melon"));
+    ASSERT_EQ(store.VmxDelete("2"), kStoreOk);
+    put(store, note(3, "New", "melon"));
+    EXPECT_TRUE(store.textIndexPending());
+
+    // Another handle sees an index that is out of date, never a wrong one.
+    RecordStore reader;
+    openStore(reader, RecordStore::kOpenReadOnly);
+    std::vector<std::string> keys;
+    EXPECT_EQ(reader.ftsQuery("melon", keys), kStoreTextIndexStale);
+
+    // A search flushes first: the last words count, the replaced and deleted ones are gone.
+    EXPECT_EQ(search(store, "melon"), (std::vector<std::string>{"1", "3"}));
+    EXPECT_FALSE(store.textIndexPending());
+    EXPECT_EQ(search(store, "banana OR grape OR cherry"), (std::vector<std::string>{}));
+    EXPECT_EQ(search(store, "apple"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(search(reader, "melon"), (std::vector<std::string>{"1", "3"}));
+
+    // The close flushes what is left, and the next open finds it indexed.
+    put(store, note(3, "New", "papaya"));
+    ASSERT_EQ(store.VmxClose(), kStoreOk);
+    EXPECT_EQ(search(reader, "papaya"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(search(reader, "melon"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(RecordStoreTest, ACrashBeforeTheLazyFlushEndsInARebuild)
+{
+    create();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordStore writer;
+        if (writer.VmxOpen(m_base, RecordStore::kOpenUpdate, kPassword) != kStoreOk ||
+            writer.VmxPut("1", note(1, "t", "old words")) != kStoreOk ||
+            writer.setLazyTextIndex(true) != kStoreOk ||
+            writer.VmxPut("1", note(1, "t", "new words")) != kStoreOk)
+            ::_exit(1);
+        ::_exit(0); // no close: the flush never runs
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    RecordStore store;
+    openStore(store);
+    EXPECT_EQ(search(store, "new"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(search(store, "old"), (std::vector<std::string>{}));
+}
+
 TEST_F(RecordStoreTest, BulkCommitsWholeOrNotAtAll)
 {
     create();

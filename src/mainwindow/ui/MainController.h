@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class QTimer;
 class QWidget;
 
 namespace norvo {
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<SpellChecker> m_speller;
     std::shared_ptr<TreePictures> m_pictures;
     NotesTreeUi* m_treeUi = nullptr;
+    QTimer* m_indexTimer = nullptr;
     std::function<bool(const std::string&)> m_openFile;
     std::deque<std::string> m_pendingFiles;
     UserFonts m_fonts;

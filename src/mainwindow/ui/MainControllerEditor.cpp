@@ -13,12 +13,18 @@
 #include "styles/StylesView.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
 
 namespace norvo {
 
 void MainController::connectEditor()
 {
+    // The words of saved notes are indexed once the user has paused for a moment.
+    m_indexTimer = new QTimer(this);
+    m_indexTimer->setSingleShot(true);
+    m_indexTimer->setInterval(1500);
+    connect(m_indexTimer, &QTimer::timeout, this, [this] { m_session->flushTextIndex(); });
     NoteEditor* editor = m_window->noteEditor();
     connect(editor, &NoteEditor::modified, this, [this] { m_session->setNoteDirty(true); });
     connect(editor, &NoteEditor::linkActivated, this, &MainController::openLink);
@@ -169,6 +175,7 @@ bool MainController::saveEdit()
         if (!m_styles->SaveStyle(editor->sections(), -1, false))
             return false;
         editor->setModified(false);
+        m_indexTimer->start();
         return true;
     }
     if (!m_notesTree->creationPending() && !editor->isModified())
@@ -176,6 +183,7 @@ bool MainController::saveEdit()
     if (!m_notesTree->SaveNote(editor->title(), editor->sections()))
         return false;
     editor->setModified(false);
+    m_indexTimer->start();
     (void)m_styleDefaults->SetUpStyles();
     return true;
 }
