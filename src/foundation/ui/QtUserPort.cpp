@@ -3,6 +3,7 @@
 #include "foundation/ModalCount.h"
 #include "foundation/ui/FolderBrowser.h"
 #include "foundation/ui/MessageBox.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/frmGenMsg.h"
 #include "foundation/ui/frmGetPwd2.h"
 #include "foundation/ui/frmModNm.h"
@@ -15,11 +16,6 @@
 namespace norvo {
 
 namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string s(const QString& text)
 {

@@ -7,6 +7,7 @@
 #include "foundation/SystemParmsFile.h"
 #include "foundation/TreeFiles.h"
 #include "foundation/ui/HelpViewer.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/ResourcePictures.h"
 #include "mainwindow/StandardStyles.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
@@ -39,15 +40,6 @@
 #include <cstdlib>
 
 namespace norvo {
-
-namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
                                QObject* parent)

@@ -2,6 +2,7 @@
 // menu, the style shown in the editor, its properties, and the spell check of the shown note.
 
 #include "foundation/ModalCount.h"
+#include "foundation/ui/QtText.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
@@ -19,15 +20,6 @@
 #include <QMenu>
 
 namespace norvo {
-
-namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 bool MainController::runStylesCommand(const QString& tool)
 {

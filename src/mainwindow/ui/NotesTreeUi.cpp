@@ -4,6 +4,7 @@
 #include "foundation/Records.h"
 #include "foundation/TreeFiles.h"
 #include "foundation/TreeList.h"
+#include "foundation/ui/QtText.h"
 #include "mainwindow/DataSetSession.h"
 #include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/TreeListModel.h"
@@ -25,11 +26,6 @@
 namespace norvo {
 
 namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // Separators of popTlist1 and popTList2 (by menu index).
 constexpr int kTlSeparators[] = {2, 5, 9, 12, 15, 19, 22};

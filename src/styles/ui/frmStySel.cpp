@@ -3,6 +3,7 @@
 #include "foundation/NoteRecord.h"
 #include "foundation/Records.h"
 #include "foundation/TreeList.h"
+#include "foundation/ui/QtText.h"
 #include "styles/StyleCatalog.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kItemHeight = 16;
 constexpr int kPreviewMargin = 2;
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
