@@ -394,10 +394,9 @@ void NoteEditor::onBoxKeyTyped(QChar typed)
     const QString head = QString::fromStdString(edit->text.substr(0, edit->caret));
     // Replace only what changed, as one step the user can undo.
     QTextCursor cursor = m_box->textCursor();
-    const int common = static_cast<int>(
-        QString::fromStdString(before.substr(0, std::min(before.size(), edit->caret))).size());
+    const qsizetype limit = std::min<qsizetype>(caret, head.size());
     int start = 0;
-    while (start < common && start < head.size() && text[start] == head[start])
+    while (start < limit && text[start] == head[start])
         ++start;
     cursor.setPosition(start);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);

@@ -1,6 +1,7 @@
 #include "noteeditor/ui/NoteEditor.h"
 
 #include "foundation/ScriptedUserPort.h"
+#include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "spelling/SpellChecker.h"
 
@@ -293,6 +294,32 @@ TEST_F(NoteEditorTest, SpellCheckCorrectsTheSectionItIsShown)
     EXPECT_EQ(editor.sections()[1].text, "first line\r\nplease receive it");
     EXPECT_TRUE(editor.isModified());
     EXPECT_EQ(editor.currentSection(), 2);
+}
+
+} // namespace
+} // namespace norvo
+
+namespace norvo {
+namespace {
+
+TEST_F(NoteEditorTest, AShortFormTypedWithABlankIsExpanded)
+{
+    struct Expansion : WordExpansion
+    {
+        bool enabled() const override { return true; }
+        bool isDelimiter(char c) const override { return c == ' '; }
+        std::optional<std::string> expansionFor(std::string_view word) const override
+        {
+            if (word == "asap" || word == "Asap")
+                return std::string("as soon as possible");
+            return std::nullopt;
+        }
+    } expansion;
+    editor.setWordExpansion(&expansion);
+    editor.BuildNote({{1, "", ""}}, true);
+    type(1, QStringLiteral("call Asap now"));
+    EXPECT_EQ(editor.liveBox()->toPlainText(), QStringLiteral("call As soon as possible now"));
+    EXPECT_EQ(editor.sections()[0].text, "call As soon as possible now");
 }
 
 } // namespace
