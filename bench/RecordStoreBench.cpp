@@ -8,7 +8,7 @@
 // >= 50,000/s (its rebuild reported on its own); random read by key median <= 20 us; walking
 // index 9 >= 200,000 records/s; opening a 100,000-record store <= 50 ms.
 
-#include "foundation/RecordStore.h"
+#include "store/RecordStore.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // a few sections of ordinary text with escaped labels, about 2 KB of body each, and one note in
 // twenty with a body above 25 KB, which travels packed.
 
-#include "foundation/NoteRecord.h"
-#include "foundation/RecordString.h"
-#include "foundation/StoredText.h"
+#include "records/NoteRecord.h"
+#include "records/RecordString.h"
+#include "text/StoredText.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -2,11 +2,11 @@
 // the shown file's tree and its bookmark) on a generated data set of 100,000 notes in three
 // files. Start-up to a shown data set must stay within a second; this is the data side of it.
 
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/SessionView.h"
+#include "session/DataSetSession.h"
+#include "session/SessionView.h"
+#include "settings/SystemParmsFile.h"
 #include "support/GeneratedInstallation.h"
+#include "support/ScriptedUserPort.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

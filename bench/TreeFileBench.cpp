@@ -3,8 +3,8 @@
 // Save and load must each stay well under a tenth of a second. Save includes the flush to disk
 // that makes the atomic replacement durable.
 
-#include "foundation/TreeFile.h"
-#include "foundation/TreeList.h"
+#include "trees/TreeFile.h"
+#include "trees/TreeList.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

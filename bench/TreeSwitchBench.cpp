@@ -4,12 +4,12 @@
 // for the switch and 20 ms for showing a note, drawing included; these are the parts before
 // drawing.
 
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/NotesTree.h"
-#include "mainwindow/SessionView.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/SessionView.h"
+#include "settings/SystemParmsFile.h"
 #include "support/GeneratedInstallation.h"
+#include "support/ScriptedUserPort.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -2,10 +2,10 @@
 // derives the key with Argon2id at the limits new key words get (libsodium's interactive
 // limits), then the note's sealed texts are opened. The target is one second or less.
 
-#include "foundation/DataSet.h"
-#include "foundation/DataSetHooks.h"
-#include "foundation/NoteSealer.h"
-#include "foundation/ScriptedUserPort.h"
+#include "crypto/NoteSealer.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetHooks.h"
+#include "support/ScriptedUserPort.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake g++ pkg-config ccache make
+    cmake g++ pkg-config ccache make python3
     qt6-base-dev libsqlite3-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool
     libsodium-dev libvmime-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine

@@ -2,7 +2,7 @@
 // A program directory in the temporary folder with one generated data set registered as its
 // current data set; removed again when the benchmark ends.
 
-#include "foundation/TestDataGenerator.h"
+#include "testdata/TestDataGenerator.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,15 +3,15 @@
 // it causes (target 10 ms), and saving it through the record file (target 20 ms). Every
 // iteration is timed on its own; the counters give the median and the slowest one in ms.
 
-#include "foundation/DataSet.h"
-#include "foundation/DataSetHooks.h"
-#include "foundation/LinkWords.h"
-#include "foundation/Records.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetHooks.h"
+#include "dataset/Records.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
+#include "settings/SystemParmsFile.h"
 #include "support/GeneratedInstallation.h"
+#include "support/ScriptedUserPort.h"
+#include "text/LinkWords.h"
 
 #include <QApplication>
 #include <QTest>

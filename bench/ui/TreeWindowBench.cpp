@@ -2,13 +2,13 @@
 // file until its tree is drawn (target 300 ms), and selecting a note until it is drawn (target
 // 20 ms). Drawing is forced with repaint() so that it is inside the measured time.
 
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/frm1.h"
+#include "session/NotesTree.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
 #include "support/GeneratedInstallation.h"
+#include "support/ScriptedUserPort.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "mainwindow/BackupReminder.h"
 
-#include "foundation/ModalCount.h"
-#include "foundation/OptionList.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/UserPort.h"
+#include "platform/ModalCount.h"
+#include "platform/UserPort.h"
+#include "settings/OptionList.h"
+#include "settings/PrivateIni.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "mainwindow/StartupSettings.h"
 
-#include "foundation/PrivateIni.h"
-#include "foundation/SystemParms.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParms.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "mainwindow/TipOfTheDay.h"
 
-#include "foundation/OptionList.h"
-#include "foundation/SystemParmsFile.h"
+#include "settings/OptionList.h"
+#include "settings/SystemParmsFile.h"
 
 #include <cstdint>
 #include <limits>

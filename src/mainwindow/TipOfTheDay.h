@@ -6,7 +6,7 @@
 // as well, so a new installation opens with the first tip rather than with the missing-file
 // text.
 
-#include "foundation/PrivateIni.h"
+#include "settings/PrivateIni.h"
 
 #include <string>
 

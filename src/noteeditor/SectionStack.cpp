@@ -1,6 +1,6 @@
 #include "noteeditor/SectionStack.h"
 
-#include "foundation/LinkWords.h"
+#include "text/LinkWords.h"
 
 #include <algorithm>
 #include <cmath>

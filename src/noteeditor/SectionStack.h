@@ -8,7 +8,7 @@
 // below the top of an unscrolled pane. A section is as high as its wrapped lines plus 60 twips.
 // The scroll bar counts in units of 10 twips; its maximum is the stack's whole height / 10.
 
-#include "foundation/NoteRecord.h"
+#include "records/NoteRecord.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "noteeditor/ZipListing.h"
 
-#include "foundation/DateFormat.h"
+#include "time/DateFormat.h"
 
 #include <algorithm>
 #include <ctime>

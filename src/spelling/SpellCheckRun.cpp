@@ -1,6 +1,6 @@
 #include "spelling/SpellCheckRun.h"
 
-#include "foundation/UserPort.h"
+#include "platform/UserPort.h"
 #include "spelling/SpellChecker.h"
 
 namespace norvo {

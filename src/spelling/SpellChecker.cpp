@@ -1,6 +1,6 @@
 #include "spelling/SpellChecker.h"
 
-#include "foundation/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>

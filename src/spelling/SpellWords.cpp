@@ -1,7 +1,7 @@
 #include "spelling/SpellWords.h"
 
-#include "foundation/LinkWords.h"
 #include "spelling/SpellChecker.h"
+#include "text/LinkWords.h"
 
 namespace norvo {
 

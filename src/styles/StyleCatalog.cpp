@@ -1,11 +1,11 @@
 #include "styles/StyleCatalog.h"
 
-#include "foundation/Records.h"
-#include "foundation/StoredText.h"
-#include "foundation/TreeList.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/NotesTree.h"
+#include "dataset/Records.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
 #include "styles/StyleTokens.h"
+#include "text/StoredText.h"
+#include "trees/TreeList.h"
 
 #include <algorithm>
 #include <cctype>

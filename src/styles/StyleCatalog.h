@@ -7,7 +7,7 @@
 // they were made from even after that style is deleted, so every look-up here falls back
 // silently to another style rather than failing.
 
-#include "foundation/NoteRecord.h"
+#include "records/NoteRecord.h"
 
 #include <array>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "styles/StyleDefaults.h"
 
-#include "foundation/DataSet.h"
-#include "foundation/RecordStoreStatus.h"
-#include "foundation/Records.h"
-#include "foundation/StoredText.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/SessionView.h"
+#include "dataset/DataSet.h"
+#include "dataset/Records.h"
+#include "session/DataSetSession.h"
+#include "session/SessionView.h"
+#include "store/RecordStoreStatus.h"
 #include "styles/StyleCatalog.h"
+#include "text/StoredText.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 // parameter record (at the file's position); a folder's default note style as subfield 3 of
 // its item data string, copied into the folder's record (its tree string).
 
-#include "mainwindow/NotesTree.h"
+#include "session/NotesTree.h"
 
 namespace norvo {
 

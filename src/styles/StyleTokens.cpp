@@ -1,9 +1,9 @@
 #include "styles/StyleTokens.h"
 
-#include "foundation/DateFormat.h"
-#include "foundation/DayNumber.h"
-#include "foundation/SerialCounters.h"
-#include "foundation/StoredText.h"
+#include "records/SerialCounters.h"
+#include "text/StoredText.h"
+#include "time/DateFormat.h"
+#include "time/DayNumber.h"
 
 #include <cctype>
 #include <string_view>

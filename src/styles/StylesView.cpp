@@ -1,15 +1,15 @@
 #include "styles/StylesView.h"
 
-#include "foundation/DataSet.h"
-#include "foundation/RecordStoreStatus.h"
-#include "foundation/Records.h"
-#include "foundation/StoredText.h"
-#include "foundation/TreeFiles.h"
-#include "foundation/TreeList.h"
-#include "foundation/UserPort.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/SessionView.h"
-#include "reminders/StandardIcons.h"
+#include "dataset/DataSet.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
+#include "platform/UserPort.h"
+#include "records/IconNumbers.h"
+#include "session/DataSetSession.h"
+#include "session/SessionView.h"
+#include "store/RecordStoreStatus.h"
+#include "text/StoredText.h"
+#include "trees/TreeList.h"
 
 #include <algorithm>
 

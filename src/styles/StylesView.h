@@ -12,8 +12,8 @@
 // The modified flag is the session's note-dirty flag: the editor sets it, SaveStyle and
 // CancelEdit clear it.
 
-#include "foundation/NoteRecord.h"
-#include "mainwindow/NotesTree.h"
+#include "records/NoteRecord.h"
+#include "session/NotesTree.h"
 #include "styles/StyleCatalog.h"
 
 #include <functional>

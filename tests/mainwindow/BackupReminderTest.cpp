@@ -1,9 +1,9 @@
 #include "mainwindow/BackupReminder.h"
 
-#include "foundation/ModalCount.h"
-#include "foundation/OptionList.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
+#include "platform/ModalCount.h"
+#include "settings/OptionList.h"
+#include "settings/PrivateIni.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "mainwindow/TipOfTheDay.h"
 
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
+#include "settings/SystemParmsFile.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

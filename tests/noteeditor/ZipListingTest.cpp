@@ -1,7 +1,7 @@
 #include "noteeditor/ZipListing.h"
 
-#include "foundation/DateFormat.h"
 #include "support/TempDir.h"
+#include "time/DateFormat.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "spelling/SpellCheckRun.h"
 
 #include "SpellTestSupport.h"
-#include "foundation/ScriptedUserPort.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <deque>

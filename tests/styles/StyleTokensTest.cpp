@@ -1,7 +1,7 @@
 #include "styles/StyleTokens.h"
 
-#include "foundation/SerialCounters.h"
-#include "foundation/StoredText.h"
+#include "records/SerialCounters.h"
+#include "text/StoredText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 #include "styles/StylesView.h"
 
-#include "foundation/DataSet.h"
-#include "foundation/RecordStore.h"
-#include "foundation/Records.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SerialCounters.h"
-#include "foundation/StoredText.h"
-#include "foundation/SystemFiles.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/NotesTree.h"
-#include "mainwindow/SessionView.h"
+#include "dataset/DataSet.h"
+#include "dataset/Records.h"
+#include "dataset/SystemFiles.h"
+#include "records/SerialCounters.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/SessionView.h"
+#include "store/RecordStore.h"
 #include "styles/StyleCatalog.h"
 #include "styles/StyleDefaults.h"
 #include "support/DataSetFixture.h"
+#include "support/ScriptedUserPort.h"
+#include "text/StoredText.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // A small data set on disk for tests: a program directory with its system parameter record and
 // one data set "Work" (kind "L") with a record file and the files "00001" and "DELTD".
 
-#include "foundation/DataSetParms.h"
-#include "foundation/RecordStore.h"
-#include "foundation/StoredText.h"
-#include "foundation/SystemParmsFile.h"
+#include "settings/DataSetParms.h"
+#include "settings/SystemParmsFile.h"
+#include "store/RecordStore.h"
 #include "support/TempDir.h"
+#include "text/StoredText.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

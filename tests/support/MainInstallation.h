@@ -2,11 +2,11 @@
 // A program directory made by a first start from the shipped files, and a main window over it,
 // for widget tests that drive the whole program.
 
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/MainController.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/FirstStart.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the built nrvtool as a script would, with its standard output and error captured.
 
-#include "foundation/ProcessFcns.h"
+#include "support/ProcessFcns.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // An open data set of DataSetFixture with a note sealer (cheapest key derivation) and the
 // record operations over it, for the encryption tests.
 
-#include "foundation/DataSet.h"
-#include "foundation/NoteSealer.h"
-#include "foundation/RecordStore.h"
-#include "foundation/Records.h"
-#include "foundation/ScriptedUserPort.h"
+#include "crypto/NoteSealer.h"
+#include "dataset/DataSet.h"
+#include "dataset/Records.h"
+#include "store/RecordStore.h"
 #include "support/DataSetFixture.h"
+#include "support/ScriptedUserPort.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "mainwindow/ui/BackupReminderPrompt.h"
 
-#include "foundation/OptionList.h"
-#include "foundation/SystemParmsFile.h"
 #include "mainwindow/BackupReminder.h"
+#include "settings/OptionList.h"
+#include "settings/SystemParmsFile.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "mainwindow/ui/FileSelector.h"
 
-#include "foundation/WindowPosition.h"
-#include "foundation/ui/ResourcePictures.h"
-#include "mainwindow/ui/TreeListModel.h"
-#include "mainwindow/ui/TreeListView.h"
+#include "settings/WindowPosition.h"
+#include "widgets/ResourcePictures.h"
+#include "widgets/TreeListModel.h"
+#include "widgets/TreeListView.h"
 
 #include <QApplication>
 #include <QFrame>

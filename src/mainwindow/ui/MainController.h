@@ -4,14 +4,14 @@
 // a second copy's hand-off, the deferred-event queue) and the orderly shutdown. The data and
 // every rule about them live in DataSetSession; this class joins it to frm1.
 
-#include "foundation/DataSet.h"
-#include "foundation/NoteEncryption.h"
-#include "foundation/ui/QtUserPort.h"
+#include "dataset/DataSet.h"
+#include "dataset/NoteEncryption.h"
 #include "mainwindow/CommandLine.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/NotesTree.h"
-#include "mainwindow/SessionView.h"
 #include "mainwindow/StartupSettings.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/SessionView.h"
+#include "widgets/QtUserPort.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,16 +1,16 @@
 // The main window's side of the note editor: its hooks, commands, saving and the new-note path.
 
-#include "foundation/DateFormat.h"
-#include "foundation/DayNumber.h"
-#include "foundation/ModalCount.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
-#include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "platform/ModalCount.h"
 #include "styles/StyleCatalog.h"
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
+#include "time/DateFormat.h"
+#include "time/DayNumber.h"
+#include "widgets/TreeListView.h"
 
 #include <QDesktopServices>
 #include <QTimer>

@@ -1,20 +1,20 @@
 // The main window's side of the styles view and of spelling: the styles tree's commands and
 // menu, the style shown in the editor, its properties, and the spell check of the shown note.
 
-#include "foundation/ModalCount.h"
-#include "foundation/ui/QtText.h"
-#include "mainwindow/NotesTree.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
-#include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "platform/ModalCount.h"
+#include "session/NotesTree.h"
 #include "spelling/SpellCheckRun.h"
 #include "spelling/SpellChecker.h"
 #include "spelling/ui/frmSpeller.h"
 #include "styles/StylesView.h"
 #include "styles/ui/prStyles.h"
+#include "widgets/QtText.h"
+#include "widgets/TreeListView.h"
 
 #include <QAction>
 #include <QMenu>

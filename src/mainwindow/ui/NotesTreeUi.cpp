@@ -1,15 +1,15 @@
 #include "mainwindow/ui/NotesTreeUi.h"
 
-#include "foundation/NoteRecord.h"
-#include "foundation/Records.h"
-#include "foundation/TreeFiles.h"
-#include "foundation/TreeList.h"
-#include "foundation/ui/QtText.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/NotesTree.h"
-#include "mainwindow/ui/TreeListModel.h"
-#include "mainwindow/ui/TreeListView.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
 #include "mainwindow/ui/TreePictures.h"
+#include "records/NoteRecord.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "trees/TreeList.h"
+#include "widgets/QtText.h"
+#include "widgets/TreeListModel.h"
+#include "widgets/TreeListView.h"
 
 #include <QAction>
 #include <QApplication>

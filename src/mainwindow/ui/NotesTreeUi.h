@@ -21,7 +21,7 @@
 // - the focus leaving for anything but the note pane (or the tree's own menus and pickers)
 //   ends a multi-selection.
 
-#include "foundation/NoteRecord.h"
+#include "records/NoteRecord.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "mainwindow/ui/SingleInstance.h"
 
-#include "foundation/ModalCount.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/HandOffFile.h"
+#include "platform/ModalCount.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/cSplit.h"
 
-#include "foundation/WindowPosition.h"
+#include "settings/WindowPosition.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,14 +1,14 @@
 #include "mainwindow/ui/frm1.h"
 
-#include "foundation/WindowPosition.h"
-#include "foundation/ui/WindowPlacement.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
-#include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/cSplit.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "settings/WindowPosition.h"
+#include "widgets/TreeListView.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

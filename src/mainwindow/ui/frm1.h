@@ -11,7 +11,7 @@
 // picBx_1 runs along the bottom. Widths are exchanged in twips, as they are stored.
 
 #include "mainwindow/ui/MainBands.h"
-#include "mainwindow/ui/TreeListModel.h"
+#include "widgets/TreeListModel.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmStart.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/ui/WindowPlacement.h"
+#include "platform/AppPaths.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFile>

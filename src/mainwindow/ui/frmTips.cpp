@@ -1,7 +1,7 @@
 #include "mainwindow/ui/frmTips.h"
 
-#include "foundation/ModalCount.h"
-#include "foundation/SystemParmsFile.h"
+#include "platform/ModalCount.h"
+#include "settings/SystemParmsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

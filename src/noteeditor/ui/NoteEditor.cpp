@@ -1,13 +1,13 @@
 #include "noteeditor/ui/NoteEditor.h"
 
-#include "foundation/LinkWords.h"
-#include "foundation/ModalCount.h"
-#include "mainwindow/ui/FontCheck.h"
-#include "mainwindow/ui/SectionFrame.h"
 #include "noteeditor/NoteFileName.h"
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/NotePane.h"
 #include "noteeditor/ui/SectionTextBox.h"
+#include "platform/ModalCount.h"
+#include "text/LinkWords.h"
+#include "widgets/FontCheck.h"
+#include "widgets/SectionFrame.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "noteeditor/ui/SectionTextLayout.h"
 
-#include "foundation/LinkWords.h"
+#include "text/LinkWords.h"
 
 #include <QPainter>
 #include <QTextLine>

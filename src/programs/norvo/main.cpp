@@ -1,17 +1,17 @@
 // Norvo: the information manager.
-#include "foundation/AppPaths.h"
-#include "foundation/DataSet.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/SystemParmsFile.h"
-#include "foundation/ui/DesktopLocale.h"
-#include "foundation/ui/ProgramInfo.h"
-#include "foundation/ui/QtUserPort.h"
+#include "dataset/DataSet.h"
 #include "mainwindow/CommandLine.h"
-#include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/SingleInstance.h"
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmStart.h"
+#include "platform/AppPaths.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/FirstStart.h"
+#include "widgets/DesktopLocale.h"
+#include "widgets/ProgramInfo.h"
+#include "widgets/QtUserPort.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // NrvBackup: Saves Norvo's system data, settings and data sets into a dated ZIP archive.
-#include "foundation/AppPaths.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/UserPort.h"
-#include "foundation/ui/MessageBox.h"
-#include "foundation/ui/ProgramInfo.h"
+#include "platform/AppPaths.h"
+#include "platform/UserPort.h"
+#include "settings/PrivateIni.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgramInfo.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // level-2 subfields indented, so stored lists can be inspected from a shell.
 #include "FieldsCommand.h"
 
-#include "foundation/StoredText.h"
+#include "text/StoredText.h"
 
 #include <iostream>
 #include <iterator>

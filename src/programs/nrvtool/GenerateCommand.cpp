@@ -3,7 +3,7 @@
 // parameter file, so the program opens it on its next start.
 #include "GenerateCommand.h"
 
-#include "foundation/TestDataGenerator.h"
+#include "testdata/TestDataGenerator.h"
 
 #include <charconv>
 #include <chrono>

@@ -2,7 +2,7 @@
 #include "IniCommand.h"
 
 #include "Command.h"
-#include "foundation/PrivateIni.h"
+#include "settings/PrivateIni.h"
 
 #include <ostream>
 

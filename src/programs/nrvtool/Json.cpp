@@ -1,6 +1,6 @@
 #include "Json.h"
 
-#include "foundation/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 namespace nrvtool {
 

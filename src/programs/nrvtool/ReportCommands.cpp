@@ -5,10 +5,10 @@
 
 #include "Json.h"
 #include "SystemFileCommands.h"
-#include "foundation/DataSetParms.h"
-#include "foundation/RecordStore.h"
-#include "foundation/StoredText.h"
-#include "foundation/SystemParms.h"
+#include "settings/DataSetParms.h"
+#include "settings/SystemParms.h"
+#include "store/RecordStore.h"
+#include "text/StoredText.h"
 
 #include <ostream>
 

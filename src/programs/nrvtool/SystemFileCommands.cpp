@@ -3,15 +3,15 @@
 // making the program directory first (as a first start would) when it is new.
 #include "SystemFileCommands.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "foundation/TreeFile.h"
-#include "mainwindow/DataSetCreation.h"
-#include "mainwindow/FirstStart.h"
-#include "mainwindow/StandardStyles.h"
-#include "reminders/StandardIcons.h"
+#include "ConsolePort.h"
+#include "platform/AppPaths.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/DataSetCreation.h"
+#include "setup/FirstStart.h"
+#include "setup/StandardIcons.h"
+#include "setup/StandardStyles.h"
+#include "trees/TreeFile.h"
 
 #include <ostream>
 
@@ -22,17 +22,6 @@ namespace {
 constexpr const char* kCreateUsage =
     "usage: nrvtool dataset create APPDIR --description TEXT --name SHORT [--parent DIR] "
     "[--first-file NAME]\n";
-
-// The messages the core showed, one per line, as a person would have seen them.
-void printShown(const norvo::ScriptedUserPort& port, std::ostream& err)
-{
-    for (const std::string& message : port.messages()) {
-        std::string line = message;
-        for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;)
-            line.replace(at, 2, " / ");
-        err << "nrvtool: " << line << "\n";
-    }
-}
 
 } // namespace
 
@@ -95,11 +84,9 @@ int runDataSetCreate(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     }
 
-    norvo::ScriptedUserPort port;
+    ConsolePort port(err);
     const std::string shipped = norvo::ShippedDataDir(norvo::CurrentExecutablePath());
     norvo::ProgramDirectoryResult dir = norvo::EnsureProgramDirectory(appDir, shipped, port);
-    printShown(port, err);
-    port.clear();
     if (dir.status == norvo::ProgramDirectoryStatus::Created)
         out << "made the program directory " << appDir << " with the data set \""
             << norvo::kFirstDataSetName << "\"\n";
@@ -109,17 +96,15 @@ int runDataSetCreate(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     norvo::SystemParmsFile system(appDir);
-    if (!system.ReadSystemParms(port)) {
-        printShown(port, err);
+    if (!system.ReadSystemParms(port))
         return 1;
-    }
     norvo::PrivateIni ini;
     ini.FileName(norvo::SettingsFilePath(appDir));
     norvo::DataSetSettings settings = norvo::DataSetSettings::fromIni(ini);
+    const int shownBefore = port.shownCount();
     norvo::DataSetCreationResult created = norvo::CreateDataSet(request, system, port, settings);
-    printShown(port, err);
     if (!created) {
-        if (port.messages().empty())
+        if (port.shownCount() == shownBefore)
             err << "nrvtool: " << created.message << "\n";
         return 1;
     }

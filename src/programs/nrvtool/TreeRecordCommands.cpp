@@ -7,12 +7,12 @@
 #include "TreeRecordCommands.h"
 
 #include "Json.h"
-#include "foundation/NoteRecord.h"
-#include "foundation/RecordStore.h"
-#include "foundation/RecordString.h"
-#include "foundation/StoredText.h"
-#include "foundation/TestDataGenerator.h"
-#include "foundation/TreeFile.h"
+#include "records/NoteRecord.h"
+#include "records/RecordString.h"
+#include "store/RecordStore.h"
+#include "testdata/TestDataGenerator.h"
+#include "text/StoredText.h"
+#include "trees/TreeFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include "ReportCommands.h"
 #include "SystemFileCommands.h"
 #include "TreeRecordCommands.h"
-#include "foundation/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <iostream>
 

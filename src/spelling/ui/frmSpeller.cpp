@@ -1,6 +1,6 @@
 #include "spelling/ui/frmSpeller.h"
 
-#include "foundation/PrivateIni.h"
+#include "settings/PrivateIni.h"
 #include "spelling/SpellChecker.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "styles/ui/frmStySel.h"
 
-#include "foundation/NoteRecord.h"
-#include "foundation/Records.h"
-#include "foundation/TreeList.h"
-#include "foundation/ui/QtText.h"
+#include "dataset/Records.h"
+#include "records/NoteRecord.h"
 #include "styles/StyleCatalog.h"
+#include "trees/TreeList.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,12 +1,12 @@
 #include "mainwindow/ui/BackupReminderPrompt.h"
 
-#include "foundation/OptionList.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "foundation/ui/ModalDriver.h"
-#include "foundation/ui/QtUserPort.h"
+#include "settings/OptionList.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
+#include "widgets/QtUserPort.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "mainwindow/ui/FileSelector.h"
 
-#include "foundation/TreeList.h"
-#include "foundation/ui/ResourcePictures.h"
-#include "mainwindow/ui/TreeListModel.h"
-#include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/frm1.h"
+#include "trees/TreeList.h"
+#include "widgets/ResourcePictures.h"
+#include "widgets/TreeListModel.h"
+#include "widgets/TreeListView.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,17 +1,17 @@
 #include "mainwindow/ui/MainController.h"
 
-#include "foundation/DataSetParms.h"
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/StoredText.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "settings/DataSetParms.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/FirstStart.h"
 #include "support/MainInstallation.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
+#include "text/StoredText.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "foundation/PrivateIni.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "mainwindow/FirstStart.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/FirstStart.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

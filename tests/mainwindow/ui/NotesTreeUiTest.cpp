@@ -3,23 +3,23 @@
 
 #include "mainwindow/ui/NotesTreeUi.h"
 
-#include "foundation/DataSetParms.h"
-#include "foundation/Records.h"
-#include "foundation/StoredText.h"
-#include "foundation/TreeFiles.h"
-#include "foundation/ui/ResourcePictures.h"
-#include "mainwindow/NotesTree.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
-#include "mainwindow/ui/TreeListModel.h"
-#include "mainwindow/ui/TreeListView.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
+#include "session/NotesTree.h"
+#include "settings/DataSetParms.h"
 #include "support/MainInstallation.h"
+#include "text/StoredText.h"
+#include "widgets/ResourcePictures.h"
+#include "widgets/TreeListModel.h"
+#include "widgets/TreeListView.h"
 
 #include <QAction>
 #include <QApplication>

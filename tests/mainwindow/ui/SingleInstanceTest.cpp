@@ -1,7 +1,7 @@
 #include "mainwindow/ui/SingleInstance.h"
 
-#include "foundation/ModalCount.h"
 #include "mainwindow/CommandLine.h"
+#include "platform/ModalCount.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>

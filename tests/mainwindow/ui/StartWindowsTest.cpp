@@ -1,9 +1,9 @@
-#include "foundation/ModalCount.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/SystemParmsFile.h"
-#include "foundation/ui/ModalDriver.h"
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
+#include "platform/ModalCount.h"
+#include "settings/SystemParmsFile.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "mainwindow/ui/frm1.h"
 
-#include "foundation/TreeList.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainBands.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
-#include "mainwindow/ui/TreeListView.h"
+#include "trees/TreeList.h"
+#include "widgets/TreeListView.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "noteeditor/ui/NoteEditor.h"
 
-#include "foundation/ScriptedUserPort.h"
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "spelling/SpellChecker.h"
+#include "support/ScriptedUserPort.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "spelling/ui/frmSpeller.h"
 
-#include "foundation/PrivateIni.h"
-#include "foundation/ui/ModalDriver.h"
+#include "settings/PrivateIni.h"
 #include "spelling/SpellChecker.h"
+#include "support/ModalDriver.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "foundation/RecordStore.h"
-#include "foundation/ScriptedUserPort.h"
-#include "foundation/StoredText.h"
-#include "mainwindow/DataSetSession.h"
-#include "mainwindow/SessionView.h"
+#include "session/DataSetSession.h"
+#include "session/SessionView.h"
+#include "store/RecordStore.h"
 #include "styles/StyleCatalog.h"
 #include "styles/ui/frmStySel.h"
 #include "styles/ui/prStyles.h"
 #include "support/DataSetFixture.h"
+#include "support/ScriptedUserPort.h"
+#include "text/StoredText.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,0 +1,360 @@
+#include "dataset/DataSet.h"
+
+#include "crypto/PasswordHash.h"
+#include "platform/FileFcns.h"
+#include "platform/UserPort.h"
+#include "settings/PrivateIni.h"
+#include "settings/SystemParmsFile.h"
+#include "text/StoredText.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace norvo {
+
+namespace {
+constexpr const char* kAppTitle = "Norvo!";
+
+std::string fileKeyText(long number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%05ld", number);
+    return text;
+}
+} // namespace
+
+DataSetSettings DataSetSettings::fromIni(PrivateIni& ini)
+{
+    DataSetSettings settings;
+    ini.SectionName("DataStore");
+    settings.storePassword = ini.GetString("OpenPassword", kDefaultStorePassword);
+    settings.legacyKey = ini.GetString("LegacyKey", kLegacyDefaultKey);
+    return settings;
+}
+
+DataSet::DataSet(UserPort& port, DataSetHooks& hooks, DataSetSettings settings)
+    : m_port(port), m_hooks(hooks), m_settings(std::move(settings)),
+      m_store(std::make_unique<RecordStore>())
+{
+}
+
+DataSet::~DataSet()
+{
+    closeStore();
+}
+
+bool DataSet::OpenDataSetParms(const std::string& path)
+{
+    m_parmsOpen = false;
+    if (!DirExists(path)) {
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        return false;
+    }
+    DataSetParms::Location location = DataSetParms::locate(path);
+    if (!location.found) {
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        return false;
+    }
+    DataSetParms read;
+    if (!read.readFile(location.path).ok) {
+        m_port.showMessage("Unable to load the Data Set - " + path, 0, kAppTitle);
+        return false;
+    }
+    m_parms = std::move(read);
+    m_path = TrimTrailingBackslash(path);
+    m_earlyName = location.earlyName;
+    m_sharing = m_earlyName ? "1" : (m_parms.sharing.empty() ? "2" : m_parms.sharing);
+    m_parmsOpen = true;
+    return true;
+}
+
+bool DataSet::WriteDataSetParms()
+{
+    if (!m_parmsOpen || m_access == ReadOnly)
+        return true;
+    std::string target =
+        m_path + "/" +
+        std::string(m_earlyName ? DataSetParms::kEarlyFileName : DataSetParms::kFileName);
+    if (!m_parms.writeFile(target).ok) {
+        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop, kAppTitle);
+        return false;
+    }
+    return true;
+}
+
+bool DataSet::askPassword(const std::string& caption, const std::string& stored)
+{
+    m_hooks.modalStarted();
+    const std::string legacyKey = m_settings.legacyKey;
+    bool ok = m_port.verifyPassword(caption, "Data Set Name: - " + m_name, 0, 0,
+                                    [&stored, &legacyKey](const std::string& entry) {
+                                        return PasswordHash::checkStoredPassword(stored, entry,
+                                                                                 legacyKey);
+                                    });
+    m_hooks.modalEnded();
+    return ok;
+}
+
+bool DataSet::openStore(int mode)
+{
+    m_lastStatus = m_store->VmxOpen(basePath(), mode, m_settings.storePassword);
+    return m_lastStatus == 0;
+}
+
+void DataSet::closeStore()
+{
+    if (m_store && m_store->isOpen()) {
+        if (m_store->holdsLock())
+            (void)m_store->VmxUnlock("EXCLUSIVE");
+        (void)m_store->VmxClose();
+    }
+    m_storeOpen = false;
+}
+
+bool DataSet::failOpen(SystemParmsFile& system)
+{
+    closeStore();
+    system.parms().currentDataSet = 0;
+    m_parmsOpen = false;
+    m_access = Closed;
+    m_hooks.setBusy(false);
+    return false;
+}
+
+bool DataSet::OpenNoteFile(SystemParmsFile& system)
+{
+    m_hooks.setDataSetPanel("");
+    DataSetEntry entry;
+    if (!system.currentDataSet(entry))
+        return failOpen(system);
+    m_name = entry.name;
+
+    // Data sets of this installation are always fully open to it; an attached one is governed
+    // by its own sharing specification.
+    int mode = 2;
+    if (entry.kind == "A")
+        mode = static_cast<int>(std::strtol(GetField2(m_sharing, 1).c_str(), nullptr, 10));
+    if (mode == 0) {
+        m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation, kAppTitle);
+        return failOpen(system);
+    }
+    if (mode == 1 || mode == 2) {
+        std::string stored = GetField2(m_sharing, mode == 1 ? 2 : 3);
+        if (!stored.empty()) {
+            const char* caption =
+                mode == 1 ? "Norvo! - Enter Read Only Password" : "Norvo! - Enter Update Password";
+            if (!askPassword(caption, stored))
+                return failOpen(system);
+        }
+    }
+
+    bool opened = false;
+    if (mode == 1) {
+        opened = openStore(RecordStore::kOpenReadOnly);
+        m_access = ReadOnly;
+    } else {
+        opened = openStore(RecordStore::kOpenUpdate);
+        m_access = Update;
+        if (opened && m_store->VmxLock("EXCLUSIVE") != 0) {
+            closeStore();
+            int answer = m_port.showMessage("The Data Set - " + m_name +
+                                                " - is currently being updated by another user\r\n"
+                                                "Do you want to open it for Read Only access?",
+                                            MsgCode::OkCancel, kAppTitle);
+            if (answer != Answer::Ok)
+                return failOpen(system);
+            opened = openStore(RecordStore::kOpenReadOnly);
+            m_access = ReadOnly;
+        }
+    }
+    if (!opened) {
+        m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
+                           kAppTitle);
+        return failOpen(system);
+    }
+
+    StoreInfo info;
+    m_lastStatus = m_store->VmxInfo(info);
+    if (m_lastStatus != 0 || info.descriptor != kNoteDescriptor) {
+        if (m_access == ReadOnly) {
+            m_port.showMessage("The Data Set " + m_name +
+                                   " is for a prior version of Norvo! \r\n"
+                                   "Your access mode does not allow it to be converted at this "
+                                   "time",
+                               MsgCode::OkInformation, kAppTitle);
+            return failOpen(system);
+        }
+        int answer = m_port.showMessage("The Data Set \"" + m_name +
+                                            "\" is for a prior version of Norvo! \r\n"
+                                            "Would you like to convert it now?",
+                                        MsgCode::YesNoInformation, kAppTitle);
+        if (answer != Answer::Yes)
+            return failOpen(system);
+        m_parmsOpen = false;
+        if (!m_hooks.convertDataSet(*this))
+            return failOpen(system);
+        if (!OpenDataSetParms(m_path))
+            return failOpen(system);
+        m_hooks.postDelayedEvent(3);
+    }
+
+    m_storeOpen = true;
+    m_hooks.setDataSetPanel("DS: " + m_name + " ");
+    m_serialCounters.clear();
+    (void)m_store->VmxReadNote("SerCnts", m_serialCounters);
+    return true;
+}
+
+void DataSet::CloseDataSet(const std::string& bookmark)
+{
+    if (!m_storeOpen)
+        return;
+    m_hooks.saveTreeIfAutoSave();
+    long current = m_parms.currentFile < 1 ? 1 : m_parms.currentFile;
+    m_parms.fileBookmarks = PutField1(m_parms.fileBookmarks, current, bookmark);
+    (void)WriteDataSetParms();
+    closeStore();
+    m_parmsOpen = false;
+    m_access = Closed;
+}
+
+long DataSet::fileCount() const
+{
+    return CountFields1(m_parms.fileKeys);
+}
+
+std::string DataSet::fileKey(long index) const
+{
+    return GetField1(m_parms.fileKeys, index);
+}
+
+std::string DataSet::fileName(long index) const
+{
+    return UnescapeDelims(GetField1(m_parms.fileNames, index));
+}
+
+std::string DataSet::NewFile(const std::string& name, long noteStyle, long folderStyle,
+                             const std::string& key)
+{
+    if (!key.empty() && std::filesystem::exists(treeFilePath(key)))
+        return {};
+    m_hooks.setStatusText("Creating New File");
+    m_hooks.setBusy(true);
+
+    std::string newKey = key;
+    if (newKey.empty()) {
+        // Field 3 is only where the search starts: a key whose tree file exists is skipped, so a
+        // new file can never take over an old one's tree.
+        std::string candidate = fileKeyText(m_parms.nextFileKey);
+        for (;;) {
+            if (m_parms.nextFileKey >= 32767) {
+                m_hooks.setBusy(false);
+                m_hooks.setStatusText("");
+                return {};
+            }
+            ++m_parms.nextFileKey;
+            if (!std::filesystem::exists(treeFilePath(candidate)))
+                break;
+            candidate = fileKeyText(m_parms.nextFileKey);
+        }
+        newKey = candidate;
+    }
+
+    long index = fileCount() + 1;
+    m_parms.currentFile = static_cast<std::int16_t>(index);
+    m_parms.fileKeys = PutField1(m_parms.fileKeys, index, newKey);
+    m_parms.fileNames = PutField1(m_parms.fileNames, index, EscapeDelims(name));
+    m_parms.fileBookmarks = PutField1(m_parms.fileBookmarks, index, "");
+    m_parms.fileNoteStyles = PutField1(m_parms.fileNoteStyles, index, std::to_string(noteStyle));
+    m_parms.fileFolderStyles =
+        PutField1(m_parms.fileFolderStyles, index, std::to_string(folderStyle));
+    (void)WriteDataSetParms();
+
+    m_hooks.fileAdded(name, newKey);
+    m_hooks.setBusy(false);
+    m_hooks.setStatusText("");
+    return newKey;
+}
+
+bool DataSet::DeleteFile(long fileListItems, const std::vector<std::string>& noteKeys,
+                         bool deleteNotes)
+{
+    // The file list always keeps its root, the styles, Deleted Items and one file.
+    if (fileListItems <= 4) {
+        m_port.showMessage("You can not delete all of the files!", MsgCode::OkStop, kAppTitle);
+        return false;
+    }
+    long current = m_parms.currentFile < 1 ? 1 : m_parms.currentFile;
+    const std::string key = fileKey(current);
+    if (key == "DELTD") {
+        m_port.showMessage("You can not delete the 'Deleted Items' file", MsgCode::OkStop,
+                           kAppTitle);
+        return false;
+    }
+    const std::string name = fileName(current);
+    if (m_port.showMessage("Delete File : " + name + " ?", MsgCode::OkCancel, kAppTitle) !=
+        Answer::Ok)
+        return false;
+    m_port.beep();
+    m_port.beep();
+    if (m_port.showMessage("Delete of a File CAN NOT BE UNDONE - Continue?", MsgCode::OkCancel,
+                           kAppTitle) != Answer::Ok)
+        return false;
+
+    m_hooks.setStatusText("Deleting " + name);
+    m_hooks.setBusy(true);
+    m_hooks.fileRemoved(key);
+    std::error_code ignored;
+    std::filesystem::remove(treeFilePath(key), ignored);
+    m_parms.fileKeys = RemoveField1(m_parms.fileKeys, current);
+    m_parms.fileNames = RemoveField1(m_parms.fileNames, current);
+    m_parms.fileBookmarks = RemoveField1(m_parms.fileBookmarks, current);
+    m_parms.fileNoteStyles = RemoveField1(m_parms.fileNoteStyles, current);
+    m_parms.fileFolderStyles = RemoveField1(m_parms.fileFolderStyles, current);
+    m_hooks.setDeleteFileEnabled(fileListItems - 1 > 4);
+    if (deleteNotes) {
+        for (const std::string& noteKey : noteKeys)
+            (void)m_store->VmxDelete(noteKey);
+        (void)m_store->VmxFlush();
+    } else {
+        m_hooks.deletedItemsNeedRefresh();
+    }
+    std::string shown = m_hooks.selectSecondFile();
+    long position = FindField1(m_parms.fileKeys, shown);
+    m_parms.currentFile = static_cast<std::int16_t>(position > 0 ? position : 1);
+    (void)WriteDataSetParms();
+    m_hooks.saveFileList();
+    m_hooks.showFile(fileKey(m_parms.currentFile));
+    m_hooks.setBusy(false);
+    m_hooks.setStatusText("");
+    return true;
+}
+
+long DataSet::NextRecordNumber()
+{
+    long number = m_parms.nextRecordNumber;
+    ++m_parms.nextRecordNumber;
+    (void)WriteDataSetParms();
+    return number;
+}
+
+long DataSet::NextMessageNumber()
+{
+    long number = m_parms.nextMessageNumber;
+    ++m_parms.nextMessageNumber;
+    (void)WriteDataSetParms();
+    return number;
+}
+
+bool DataSet::replaceStoredKeyWord(const std::string& stored)
+{
+    std::string previous = m_parms.keyWord;
+    m_parms.keyWord = stored;
+    if (!WriteDataSetParms()) {
+        m_parms.keyWord = std::move(previous);
+        return false;
+    }
+    return true;
+}
+
+} // namespace norvo

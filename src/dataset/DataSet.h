@@ -1,0 +1,123 @@
+#pragma once
+// The open data set: its parameter record, its record file with the update lock, the access
+// in force, and the operations that add and remove its files. One data set is open at a time.
+//
+// Closed -> parameters open (OpenDataSetParms) -> open (OpenNoteFile) -> closed (CloseDataSet).
+
+#include "crypto/KeyWordStore.h"
+#include "crypto/LegacyCipher.h"
+#include "dataset/DataSetHooks.h"
+#include "settings/DataSetParms.h"
+#include "store/RecordStore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norvo {
+
+class PrivateIni;
+class SystemParmsFile;
+class UserPort;
+
+// Values that come from the settings file rather than the code: the record file's open password
+// and the key of the old cipher, section "DataStore", keys "OpenPassword" and "LegacyKey". Both
+// default to the values every earlier installation used, so existing data sets still open.
+struct DataSetSettings
+{
+    std::string storePassword = std::string(kDefaultStorePassword);
+    std::string legacyKey = std::string(kLegacyDefaultKey);
+
+    static DataSetSettings fromIni(PrivateIni& ini);
+};
+
+class DataSet : public KeyWordStore
+{
+public:
+    enum Access
+    {
+        Closed = 0,
+        ReadOnly = 1,
+        Update = 2
+    };
+
+    DataSet(UserPort& port, DataSetHooks& hooks, DataSetSettings settings = {});
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    // The note key word's verifier lives in field 9 of the parameter record.
+    bool keyWordRecordOpen() const override { return m_parmsOpen; }
+    const std::string& storedKeyWord() const override { return m_parms.keyWord; }
+    bool keyWordReadOnly() const override { return IsReadOnly(); }
+    [[nodiscard]] bool replaceStoredKeyWord(const std::string& stored) override;
+
+    // Reads the parameter record of the data set folder and keeps it for the run.
+    bool OpenDataSetParms(const std::string& path);
+    // Writes the parameter record back; nothing while read-only or not open. False after the
+    // fatal message: the caller ends the program.
+    bool WriteDataSetParms();
+    // Opens the current data set of the system parameter record: access, passwords, the
+    // record file and its update lock, the version check. On failure no data set is current.
+    bool OpenNoteFile(SystemParmsFile& system);
+    // Saves and closes everything; `bookmark` becomes the current file's bookmark.
+    void CloseDataSet(const std::string& bookmark);
+
+    // Adds a file and returns its key; empty when `key` was given and its tree file exists.
+    std::string NewFile(const std::string& name, long noteStyle, long folderStyle,
+                        const std::string& key = {});
+    // Removes the current file after asking; `fileListItems` is the number of items of the file
+    // list tree, `noteKeys` the record keys of the file's tree.
+    bool DeleteFile(long fileListItems, const std::vector<std::string>& noteKeys, bool deleteNotes);
+
+    bool IsReadOnly() const { return m_access == ReadOnly; }
+    // Field 5 (record numbers) and field 21 (message numbers): the value, then one up, written.
+    long NextRecordNumber();
+    long NextMessageNumber();
+
+    Access access() const { return m_access; }
+    bool parmsOpen() const { return m_parmsOpen; }
+    bool isOpen() const { return m_storeOpen; }
+    bool earlyName() const { return m_earlyName; }
+    // The sharing specification in force: "1" for an early-name data set, "2" when empty.
+    const std::string& sharingInForce() const { return m_sharing; }
+    const std::string& path() const { return m_path; }
+    const std::string& name() const { return m_name; }
+    std::string basePath() const { return m_path + "/Nrv"; }
+    // The tree file of a file key ("Nrv" + key in the data set folder).
+    std::string treeFilePath(const std::string& key) const { return m_path + "/Nrv" + key; }
+    DataSetParms& parms() { return m_parms; }
+    RecordStore& store() { return *m_store; }
+    int lastStatus() const { return m_lastStatus; }
+    // The serial counters as read from the record file ("SerCnts").
+    const std::string& serialCounters() const { return m_serialCounters; }
+    void setSerialCounters(std::string counters) { m_serialCounters = std::move(counters); }
+
+    // The file of the given position (from 1) in the file lists.
+    std::string fileKey(long index) const;
+    std::string fileName(long index) const;
+    long fileCount() const;
+
+private:
+    bool failOpen(SystemParmsFile& system);
+    bool askPassword(const std::string& caption, const std::string& stored);
+    bool openStore(int mode);
+    void closeStore();
+
+    UserPort& m_port;
+    DataSetHooks& m_hooks;
+    DataSetSettings m_settings;
+    std::unique_ptr<RecordStore> m_store;
+    DataSetParms m_parms;
+    std::string m_path;
+    std::string m_name;
+    std::string m_sharing;
+    std::string m_serialCounters;
+    Access m_access = Closed;
+    bool m_parmsOpen = false;
+    bool m_storeOpen = false;
+    bool m_earlyName = false;
+    int m_lastStatus = 0;
+};
+
+} // namespace norvo

@@ -1,0 +1,523 @@
+#include "session/DataSetSession.h"
+
+#include "dataset/DataSetConversion.h"
+#include "dataset/SystemFiles.h"
+#include "dataset/TreeFiles.h"
+#include "platform/UserPort.h"
+#include "session/NotesTree.h"
+#include "session/SessionView.h"
+#include "settings/SystemParmsFile.h"
+#include "store/RecordStoreStatus.h"
+#include "text/LinkWords.h"
+#include "text/StoredText.h"
+#include "time/DateFormat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace norvo {
+
+namespace {
+
+constexpr const char* kAppTitle = "Norvo!";
+constexpr const char* kDeletedKey = "DELTD";
+constexpr const char* kDeletedName = "Deleted Items";
+constexpr int kDeletedPicture = 95;
+
+class BusyPointer
+{
+public:
+    explicit BusyPointer(SessionView& view) : m_view(view) { m_view.setBusy(true); }
+    ~BusyPointer() { m_view.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    SessionView& m_view;
+};
+
+} // namespace
+
+DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
+                               DataSetSettings settings)
+    : m_port(port), m_system(system), m_ui(view), m_settings(settings),
+      m_dataSet(std::make_unique<DataSet>(port, *this, settings)),
+      m_sealer(std::make_unique<NoteSealer>(*m_dataSet, port, settings.legacyKey)),
+      m_records(std::make_unique<Records>(*m_dataSet, port, HasLinks, m_sealer.get())),
+      m_options(system.parms().options, system.appDir())
+{
+}
+
+DataSetSession::~DataSetSession() = default;
+
+std::string DataSetSession::treePath(const std::string& key) const
+{
+    return m_dataSetPath + "/Nrv" + key;
+}
+
+long DataSetSession::fileIndexOfKey(const std::string& key) const
+{
+    return FindField1(m_dataSet->parms().fileKeys, key);
+}
+
+std::string DataSetSession::bookmark() const
+{
+    int current = m_noteTree.currentIndex();
+    if (current < 0)
+        current = 0;
+    return m_noteTree.item(current).data;
+}
+
+bool DataSetSession::LoadDataSet()
+{
+    BusyPointer busy(m_ui);
+    if (m_noteDirty)
+        SaveIt(false);
+    if (m_view == kStylesView) {
+        m_view = kNotesView;
+        m_ui.showView(kNotesView);
+    }
+
+    if (m_dataSet->isOpen()) {
+        saveChangedTrees();
+        m_dataSet->CloseDataSet(bookmark());
+    }
+    m_sealer->forget();
+    SetDataLoaded(false);
+    m_currentFileKey.clear();
+    m_noteTree.clear();
+    m_styleTree.clear();
+    m_fileList.clear();
+    m_records->noteBuffer() = NoteRecord{};
+
+    DataSetEntry entry;
+    if (m_system.parms().currentDataSet == 0 || !m_system.currentDataSet(entry))
+        return false;
+    m_dataSetPath = entry.path;
+    if (!m_dataSet->OpenDataSetParms(m_dataSetPath))
+        return false;
+    if (!m_dataSet->OpenNoteFile(m_system)) {
+        SetDataLoaded(false);
+        return false;
+    }
+    m_options = OptionList(m_system.parms().options, m_system.appDir());
+    (void)m_serials.read(m_dataSet->store());
+    m_serialsDirty = false;
+
+    if (!loadFileList())
+        rebuildFileList();
+    (void)EnsureSystemFile(*m_dataSet, m_fileList, kDeletedKey, kDeletedName, kDeletedPicture);
+
+    std::string stylesPath;
+    if (!LoadTreeFile(*m_dataSet, m_styleTree, kStylesKey, stylesPath)) {
+        m_port.showMessage("Unable to load DataSet - " + m_dataSetPath, MsgCode::OkInformation,
+                           kAppTitle);
+        // Left open, the record file would keep its update lock with nothing shown.
+        m_dataSet->CloseDataSet(std::string());
+        m_fileList.clear();
+        return false;
+    }
+    if (m_installStyles)
+        m_installStyles(*this);
+    for (int i = 1; i < m_styleTree.count(); ++i)
+        m_styleTree.setBold(i, m_styleTree.item(i).value < 0);
+    m_fileList.setSorted(0, true);
+    m_ui.setDeleteFileEnabled(m_fileList.count() > 3);
+
+    DataSetParms& parms = m_dataSet->parms();
+    const std::string key = m_dataSet->fileKey(parms.currentFile < 1 ? 1 : parms.currentFile);
+    int index = key.empty() ? -1 : m_fileList.findData(key);
+    if (index < 0)
+        index = m_fileList.count() > 2 ? 2 : m_fileList.count() - 1;
+    m_fileList.setCurrentIndex(index);
+    SwitchTrees(index);
+    SetDataLoaded(true);
+    // Saving a large note must not wait for its words to be indexed: that happens when the
+    // user pauses (the window calls flushTextIndex), before any search and at the close.
+    if (!m_dataSet->IsReadOnly())
+        (void)m_dataSet->store().setLazyTextIndex(true);
+    return true;
+}
+
+void DataSetSession::flushTextIndex()
+{
+    if (m_dataLoaded && !m_dataSet->IsReadOnly())
+        (void)m_dataSet->store().flushTextIndex();
+}
+
+bool DataSetSession::SwitchDataSet()
+{
+    if (!LoadDataSet()) {
+        SetDataLoaded(false);
+        return false;
+    }
+    return true;
+}
+
+void DataSetSession::SetDataLoaded(bool loaded)
+{
+    if (loaded == m_dataLoaded)
+        return;
+    m_dataLoaded = loaded;
+    const bool writable = loaded && !m_dataSet->IsReadOnly();
+    m_ui.applyDataLoaded(loaded, writable);
+    if (!loaded) {
+        if (m_view == kStylesView) {
+            m_view = kNotesView;
+            m_ui.showView(kNotesView);
+        }
+        m_ui.clearEditor();
+        m_noteTree.clear();
+        m_ui.setCaption(kAppTitle);
+    } else if (m_fullyLoaded) {
+        m_ui.postDelayedEvent(8);
+    }
+}
+
+void DataSetSession::setNoteDirty(bool dirty)
+{
+    if (dirty == m_noteDirty)
+        return;
+    m_noteDirty = dirty;
+    m_ui.noteModifiedChanged(dirty);
+}
+
+void DataSetSession::SaveIt(bool setFocus)
+{
+    if (m_dataSet->IsReadOnly()) {
+        m_ui.discardEdit();
+        setNoteDirty(false);
+        return;
+    }
+    if (m_ui.saveEdit())
+        setNoteDirty(false);
+    if (setFocus)
+        m_ui.focusTree();
+}
+
+void DataSetSession::storeSerialCounters()
+{
+    if (!m_serialsDirty || !m_dataSet->isOpen())
+        return;
+    if (m_serials.write(m_dataSet->store()) == kStoreOk)
+        m_serialsDirty = false;
+}
+
+void DataSetSession::restoreSerialCounters()
+{
+    if (!m_serialsDirty || !m_dataSet->isOpen())
+        return;
+    (void)m_serials.read(m_dataSet->store());
+    m_serialsDirty = false;
+}
+
+void DataSetSession::doAutoSaveTree()
+{
+    if (!m_options.autoSaveTree() || !m_dataSet->isOpen() || m_currentFileKey.empty())
+        return;
+    BusyPointer busy(m_ui);
+    (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
+}
+
+void DataSetSession::ShowStats()
+{
+    m_ui.setDateLine("");
+    const NoteRecord& note = m_records->noteBuffer();
+    if (note.number == 0 || !m_options.showNoteDates() || !m_dataLoaded || m_view != kNotesView)
+        return;
+    // Dates in the desktop's short form; a field that is not a date is shown as stored.
+    const auto shortDate = [](const std::string& stamp) {
+        return FormatStamp(stamp.substr(0, 8), "Short Date");
+    };
+
+    if (!note.reminder.empty()) {
+        std::string text = shortDate(note.reminder);
+        if (note.reminder.size() == 12)
+            text += "  " + FormatStamp(note.reminder, "hh:mmAM/PM");
+        m_ui.setReminderPanel(text, true);
+    } else if (!m_noteDirty) {
+        m_ui.setReminderPanel("", false);
+    }
+
+    std::string line;
+    if (!note.created.empty())
+        line += "Note Created: " + shortDate(note.created);
+    if (!note.modified.empty())
+        line += "   Modified: " + shortDate(note.modified);
+    if (!note.lastLink.empty())
+        line += "   Last Link: " + shortDate(note.lastLink);
+    m_ui.setDateLine(line);
+}
+
+void DataSetSession::saveChangedTrees()
+{
+    if (!m_dataSet->isOpen())
+        return;
+    if (m_noteTree.changed() && !m_currentFileKey.empty())
+        (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
+    if (m_styleTree.changed())
+        (void)SaveTreeFile(*m_dataSet, m_styleTree, treePath(kStylesKey));
+}
+
+void DataSetSession::storeBookmark()
+{
+    if (m_currentFileKey.empty())
+        return;
+    const long position = fileIndexOfKey(m_currentFileKey);
+    if (position > 0) {
+        DataSetParms& parms = m_dataSet->parms();
+        parms.fileBookmarks = PutField1(parms.fileBookmarks, position, bookmark());
+    }
+}
+
+long DataSetSession::validStyle(const std::string& stored)
+{
+    if (!stored.empty() && m_records->RecordExistsExactly(stored))
+        return std::atol(stored.c_str());
+    return m_styleTree.count() > 1 ? static_cast<long>(m_styleTree.item(1).value) : 0;
+}
+
+void DataSetSession::SwitchTrees(int fileListIndex, bool blind)
+{
+    if (!m_fileList.isValidIndex(fileListIndex))
+        return;
+    const TreeItem picked = m_fileList.item(fileListIndex);
+    if (m_noteDirty)
+        SaveIt(false);
+
+    BusyPointer busy(m_ui);
+    saveChangedTrees();
+    m_ui.showFileSelector(picked.text, picked.picture);
+    if (!m_dataSet->isOpen())
+        return;
+
+    if (picked.data == kStylesKey) {
+        if (m_view == kStylesView)
+            return;
+        m_ui.setCaption(kAppTitle);
+        doAutoSaveTree();
+        storeBookmark();
+        m_view = kStylesView;
+        m_ui.showView(kStylesView);
+        return;
+    }
+    if (m_view == kStylesView) {
+        m_view = kNotesView;
+        m_ui.showView(kNotesView);
+    } else {
+        storeBookmark();
+    }
+
+    DataSetParms& parms = m_dataSet->parms();
+    m_currentFileKey = picked.data;
+    const long position = fileIndexOfKey(m_currentFileKey);
+    std::string stored;
+    if (position > 0) {
+        parms.currentFile = static_cast<std::int16_t>(position);
+        const std::string noteStyle = GetField1(parms.fileNoteStyles, position);
+        m_defaultNoteStyle = validStyle(noteStyle);
+        if (std::to_string(m_defaultNoteStyle) != noteStyle)
+            parms.fileNoteStyles =
+                PutField1(parms.fileNoteStyles, position, std::to_string(m_defaultNoteStyle));
+        const std::string folderStyle = GetField1(parms.fileFolderStyles, position);
+        m_defaultFolderStyle = validStyle(folderStyle);
+        if (std::to_string(m_defaultFolderStyle) != folderStyle)
+            parms.fileFolderStyles =
+                PutField1(parms.fileFolderStyles, position, std::to_string(m_defaultFolderStyle));
+        stored = GetField1(parms.fileBookmarks, position);
+    }
+
+    const std::string path = treePath(m_currentFileKey);
+    bool loaded = false;
+    if (std::filesystem::exists(path)) {
+        std::string used;
+        loaded = LoadTreeFile(*m_dataSet, m_noteTree, m_currentFileKey, used);
+        if (loaded) {
+            afterTreeLoad(m_noteTree);
+        } else {
+            m_ui.beep();
+            m_ui.beep();
+        }
+    } else {
+        buildNewFileTree(picked.text, path);
+    }
+    if (!blind && loaded)
+        (void)ResetBMK(stored, false);
+}
+
+void DataSetSession::buildNewFileTree(const std::string& name, const std::string& path)
+{
+    m_noteTree.clear();
+    const int root = m_noteTree.addItem(name);
+    m_noteTree.setData(root, RootItemData());
+    m_noteTree.setSorted(root, true);
+    m_noteTree.setCurrentIndex(root);
+    (void)SaveTreeFile(*m_dataSet, m_noteTree, path);
+}
+
+void DataSetSession::afterTreeLoad(TreeList& tree)
+{
+    if (tree.count() == 0)
+        return;
+    const std::string rootKind = GetField2(tree.item(0).data, 2);
+    const bool converting = rootKind == "Z";
+    if (converting)
+        tree.setSorted(0, true);
+    if (rootKind != "Z2")
+        tree.setData(0, PutField2(tree.item(0).data, 2, "Z2"));
+    for (int i = 0; i < tree.count(); ++i) {
+        if (IsFolder(tree, i)) {
+            tree.setBold(i, true);
+            if (converting)
+                tree.setSorted(i, true);
+            else if (i > 0 && !tree.item(i).sorted && tree.item(i).pictureNumber <= 9)
+                FixItemPicture(tree, i);
+        }
+        // An item with a picture of its own shows it.
+        if (tree.item(i).pictureNumber > 0)
+            tree.setPicture(i, tree.item(i).pictureNumber);
+    }
+}
+
+int DataSetSession::ResetBMK(const std::string& itemData, bool warn)
+{
+    int index = 0;
+    if (!itemData.empty()) {
+        index = m_noteTree.findData(itemData);
+        if (index < 0)
+            index = m_noteTree.findData(itemData, TreeList::Match::PrefixIgnoreCase);
+        if (index < 0) {
+            if (warn && itemData.front() != '+')
+                m_port.showMessage("Selected Note has been deleted or moved",
+                                   MsgCode::OkInformation, kAppTitle);
+            index = 0;
+        }
+    }
+    if (!m_noteTree.isValidIndex(index))
+        return -1;
+    // The item's folders open so that it can be seen.
+    for (int up = m_noteTree.parent(index); up >= 0; up = m_noteTree.parent(up))
+        m_noteTree.setExpanded(up, true);
+    m_noteTree.setExpanded(index, true);
+    m_noteTree.clearSelection();
+    m_noteTree.setSelected(index, true);
+    m_noteTree.setCurrentIndex(index);
+    return index;
+}
+
+void DataSetSession::CloseForShutdown()
+{
+    if (!m_dataLoaded || !m_dataSet->isOpen())
+        return;
+    if (m_noteDirty)
+        SaveIt(false);
+    else
+        doAutoSaveTree();
+    saveChangedTrees();
+    m_dataSet->CloseDataSet(bookmark());
+    m_sealer->forget();
+}
+
+bool DataSetSession::loadFileList()
+{
+    std::string used;
+    return LoadTreeFile(*m_dataSet, m_fileList, "Trees", used);
+}
+
+void DataSetSession::rebuildFileList()
+{
+    m_fileList.clear();
+    const int root = m_fileList.addItem("All Files");
+    const int styles = m_fileList.addChild(root, " Styles");
+    m_fileList.setData(styles, kStylesKey);
+    for (long i = 1; i <= m_dataSet->fileCount(); ++i) {
+        const int item = m_fileList.addChild(root, m_dataSet->fileName(i));
+        m_fileList.setData(item, m_dataSet->fileKey(i));
+    }
+    m_fileList.setSorted(root, true);
+    m_fileList.setExpanded(root, true);
+    saveFileList();
+}
+
+// ---- DataSetHooks ------------------------------------------------------------------------
+
+void DataSetSession::setDataSetPanel(const std::string& text)
+{
+    m_ui.setDataSetPanel(text);
+}
+
+void DataSetSession::setStatusText(const std::string& text)
+{
+    m_ui.setStatusText(text);
+}
+
+void DataSetSession::setBusy(bool busy)
+{
+    m_ui.setBusy(busy);
+}
+
+void DataSetSession::modalStarted()
+{
+    m_ui.modalStarted();
+}
+
+void DataSetSession::modalEnded()
+{
+    m_ui.modalEnded();
+}
+
+void DataSetSession::postDelayedEvent(int code)
+{
+    m_ui.postDelayedEvent(code);
+}
+
+bool DataSetSession::convertDataSet(DataSet& dataSet)
+{
+    return ConvertDataSet(m_port, dataSet, m_system.appDir(), m_settings.storePassword, this);
+}
+
+void DataSetSession::fileAdded(const std::string& name, const std::string& key)
+{
+    const int item = m_fileList.addChild(0, name);
+    m_fileList.setData(item, key);
+    m_fileList.setCurrentIndex(item);
+    saveFileList();
+}
+
+void DataSetSession::fileRemoved(const std::string& key)
+{
+    const int item = m_fileList.findData(key);
+    if (item > 0)
+        m_fileList.removeItem(item);
+}
+
+void DataSetSession::setDeleteFileEnabled(bool enabled)
+{
+    m_ui.setDeleteFileEnabled(enabled);
+}
+
+std::string DataSetSession::selectSecondFile()
+{
+    const int item = m_fileList.count() > 2 ? 2 : m_fileList.count() - 1;
+    if (item < 0)
+        return {};
+    m_fileList.setCurrentIndex(item);
+    return m_fileList.item(item).data;
+}
+
+void DataSetSession::saveFileList()
+{
+    (void)SaveTreeFile(*m_dataSet, m_fileList, treePath("Trees"));
+}
+
+void DataSetSession::showFile(const std::string& key)
+{
+    const int item = m_fileList.findData(key);
+    if (item >= 0) {
+        m_fileList.setCurrentIndex(item);
+        SwitchTrees(item);
+    }
+}
+
+} // namespace norvo

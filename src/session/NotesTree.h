@@ -1,0 +1,253 @@
+#pragma once
+// The folder and note tree of the shown file: what the tree's commands do to the tree, the
+// records and the window's state. The window draws the tree (a view over the session's note
+// tree), turns mouse and keys into the calls below and answers the questions this class asks
+// through SessionView; everything else lives here and runs headless.
+//
+// Item data strings (subfields split by byte 254):
+//   root    "0"  "Z2"
+//   folder  record number, "X", default note style for new notes in it (may be missing)
+//   note    record number
+//   pending "-111": the placeholder of a note or folder being created, until it is saved
+//
+// Pictures. An item's picture number is 0 (none) or icon n + 10; its picture is the entry of
+// the picture table that is drawn: 0 note or sorted folder with children, 1 sorted folder
+// without children, 2 unsorted folder, 3 unsorted folder with children, expanded; n + 10 icon n.
+// The window maps entries to images.
+//
+// Creation. NewNote/NewFolder put the placeholder into the tree and ask the editor to open an
+// empty note (SessionView::openNewNote). The editor's save comes back as SaveNote, which places
+// the real item and writes the record; CancelEdit and DeleteItem drop the placeholder.
+//
+// Save points. The tree file is written after every change of shape made here (atomically, by
+// TreeList::save); icon changes only mark the tree changed and are written on the next switch,
+// at shutdown (DataSetSession::CloseForShutdown) or by the next save point.
+
+#include "records/NoteRecord.h"
+#include "trees/TreeList.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace norvo {
+
+class DataSet;
+class DataSetSession;
+class NoteEncryption;
+class SessionView;
+
+// ---- Helpers that work on any tree list of the program --------------------------------------
+
+// The item data of the placeholder of an item being created.
+inline constexpr const char* kPendingItemData = "-111";
+// Picture-table entries of the built-in pictures, and the offset of the icons.
+inline constexpr int kPictureNote = 0;
+inline constexpr int kPictureSortedEmpty = 1;
+inline constexpr int kPictureUnsorted = 2;
+inline constexpr int kPictureUnsortedOpen = 3;
+inline constexpr int kIconPictureOffset = 10;
+
+// Has children, or subfield 2 of its data string is "X"; the root counts as a folder.
+bool IsFolder(const TreeList& tree, int index);
+// 0 for index 0, else the nearest item above with a smaller level (-1 for a bad index).
+int ParentOf(const TreeList& tree, int index);
+// The texts from the root down to the item, joined by "\".
+std::string ItemPath(const TreeList& tree, int index);
+// True when at most one item is selected or all selected items share the first one's level.
+bool SameIndentLevel(const TreeList& tree);
+// The built-in picture rule for one item; nothing for an item with its own icon.
+void FixItemPicture(TreeList& tree, int index);
+// The unsorted-folder rule for every folder whose Sorted flag is clear.
+void FixAllFolderPictures(TreeList& tree);
+// Saves a notes tree to its tree file (SaveTreeFile) without the placeholder of a note being
+// created: a crash before that note is saved must not leave an item without a record.
+bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path);
+// The record number of an item data string (subfield 1); 0 for the root or a bad string.
+long RecordNumberOf(const std::string& itemData);
+
+// What the tree's pop-up menu shows for the current item (ShowTreeMenu).
+struct TreeMenuState
+{
+    bool multi = false;    // two or more selected: the multi-selection menu instead
+    bool onRoot = false;   // the root: "Notes in this File", items 22 and 23 hidden
+    bool onFolder = false; // a folder or the root: "Set Default Style" and "Sorted" shown
+    bool sortedChecked = false;
+    bool pasteEnabled = false;
+    std::string setStyleCaption;        // "Notes in this File" / "Notes in this Folder"
+    bool setStyleFolderEnabled = false; // mnuSetStyle(1)
+    std::string item23Caption;          // "Make &File from Folder" / "Change &Folder to a Note" /
+                                        // "Change Note to a &Folder"; empty when hidden
+};
+
+// What a pop-up menu command came to.
+enum class MenuResult
+{
+    Done,        // the core carried it out (or the user cancelled it)
+    Ignored,     // read-only data set, a separator, or nothing to act on
+    NotAvailable // the command belongs to a part of the program that does not exist yet
+};
+
+class NotesTree
+{
+public:
+    static constexpr int kHistoryLimit = 40;
+    static constexpr const char* kDeletedKey = "DELTD";
+
+    // `encryption` shows notes under the unlock rules; without it notes are read plainly.
+    NotesTree(DataSetSession& session, SessionView& view, NoteEncryption* encryption = nullptr);
+    // The present moment as "YYYYMMDDhhmmss" for the created date of new records; tests fix it.
+    void setClock(std::function<std::string()> now) { m_now = std::move(now); }
+    NotesTree(const NotesTree&) = delete;
+    NotesTree& operator=(const NotesTree&) = delete;
+
+    TreeList& tree();
+    const TreeList& tree() const;
+
+    // ---- State the window observes -----------------------------------------------------------
+    int currentIndex() const;
+    // The folder that holds the current item (its parent; 0 for the root).
+    int currentFolder() const;
+    bool creationPending() const { return m_creationPending; }
+    bool creatingFolder() const { return m_creatingFolder; }
+    // While set the core is moving the current index itself: the view's click handling must
+    // not call ShowItem.
+    bool eventsSuppressed() const { return m_eventsSuppressed; }
+    // False while imports create notes in bulk: no ShowItem, no tree save per note.
+    bool interactive() const { return m_interactive; }
+    void setInteractive(bool on) { m_interactive = on; }
+    // Whether the shown note can be edited (it was shown and is not the root).
+    bool noteEditable() const { return m_noteEditable; }
+
+    // ---- Showing -----------------------------------------------------------------------------
+    // Shows the current item: saves pending edits, reads its note, reports the tools to enable,
+    // the caption and the status text through SessionView, and records the visit.
+    void ShowItem();
+    // The user picked `index` (a click, a key move): select it alone, make it current, show it.
+    void SelectItem(int index);
+    // Index of the item with that data (exact, else a prefix that ends at a subfield border,
+    // case-blind); 0 when none, with "Selected Note has been deleted or moved" when `warn`.
+    int FindItemByData(const std::string& itemData, bool warn);
+    // Makes the item with that data current, opens its folders and shows it.
+    int ResetBMK(const std::string& itemData, bool warn);
+    // Switches to the file if needed ("Selected File has been Deleted" and the first file when
+    // it is gone), then ResetBMK with warning.
+    void GoToItem(const std::string& fileKey, const std::string& itemData);
+    // Makes the file of file-list item `fileListIndex` current (DataSetSession::SwitchTrees),
+    // then shows the bookmarked item unless `blind`.
+    void SwitchTrees(int fileListIndex, bool blind = false);
+
+    // The plus/minus box of an item: opens or closes it. The current item, when now hidden in
+    // a closed folder, stays current without being shown again; otherwise it is shown.
+    void ToggleItem(int index);
+    // A double click on an item. The root opens the whole tree one level (or closes it all
+    // when everything is open); another item asks for the passcode when it is the shown, still
+    // locked, encrypted note, else opens or closes. True when the window should now open the
+    // shown note's first link (option "AutoLink on Double Click" and the note has links).
+    bool DoubleClickItem(int index);
+
+    // ---- Creating, saving, cancelling --------------------------------------------------------
+    // mode 4 asks for the style(s) through SessionView::chooseStyle. False when nothing started.
+    bool NewNote(int mode = 0);
+    bool NewFolder(int mode = 0);
+    // The editor's save of the shown note: places a new item (or retitles an existing one),
+    // re-sorts a sorted folder, writes the record and the tree file. `title` is the checked
+    // title of section 1; blanks only become "* No Title *". False when nothing was written.
+    // `icon` is the note's icon number (record field 3); -1 keeps the record's.
+    bool SaveNote(const std::string& title, const std::vector<NoteSection>& sections,
+                  int icon = -1);
+    // The end of editing an item's label in the tree: the title is section 1's text, so the
+    // item is shown and saved with that text as its new title (record title, section 1, tree
+    // text, place in a sorted folder). False for the root, the placeholder, a note whose texts
+    // are sealed and not open, or when nothing was written.
+    bool RenameItem(int index, const std::string& title);
+    // Drops unsaved edits and a pending creation, and shows the bookmarked item again.
+    void CancelEdit();
+
+    // ---- Deleting ----------------------------------------------------------------------------
+    // The Delete command on the tree: a pending creation, one item or the selection; on the
+    // root it deletes the whole file. Questions follow option 49 (warn on delete).
+    void DeleteItem();
+    // Deletes the current item: into Deleted Items, or for good when already there.
+    void DelNote();
+
+    // ---- Changing items ----------------------------------------------------------------------
+    bool RenameFile();
+    bool FolderToNote();
+    bool NoteToFolder();
+    // Toggles the Sorted flag of the current folder (sorting its children when set).
+    bool ToggleSorted();
+    void CollapseTree(bool resetPictures);
+    void ExpandTree();
+    // Icon n (0 to 50) for every selected item; the root's icon is the file's.
+    void SetItemIcon(int icon);
+    void ResetIcons();
+    // Ctrl+F1 to Ctrl+F12 on the tree (function key 1 to 12): F1 resets the selected items'
+    // icons; Fn sets the icon that the hot key map gives ("CKeys": twelve comma-separated icon
+    // numbers, entry n for Ctrl+Fn, the first a spare). Pending edits are saved first. False
+    // when nothing was done (no icon for that key).
+    bool IconByKey(int functionKey, const std::string& hotKeyMap);
+
+    // ---- Selection ---------------------------------------------------------------------------
+    void ClearSelection(bool statusChange);
+    void ClearMultiSelection(bool statusChange);
+
+    // ---- Visit history -----------------------------------------------------------------------
+    void HistoryAdd();
+    void HistoryStep(bool forward);
+    int historyPosition() const { return m_historyPosition; }
+    int historyCount() const { return static_cast<int>(m_history.size()); }
+    // Entry k from 1: file key (5 characters) + item data string.
+    std::string historyEntry(int k) const;
+    bool canGoBack() const { return m_historyPosition > 1; }
+    bool canGoForward() const { return m_historyPosition < historyCount(); }
+
+    // ---- Pop-up menus ------------------------------------------------------------------------
+    // Saves pending edits first (as the menu opens) and says what the menu shows; nothing
+    // (and multi = false, onFolder = false) on a read-only data set: check readOnlyMenu().
+    TreeMenuState ShowTreeMenu();
+    bool readOnlyMenu() const;
+    // Commands of popTlist1 (mnuTl index), popTList2 and poptlTrees (0 Delete, 1 Rename,
+    // 2 Properties).
+    MenuResult PopMnuTL(int index);
+    MenuResult PopMnuTL2(int index);
+    MenuResult PopMnuTlTrees(int index);
+
+    // Writes the tree file of the shown file when it has items. True when written.
+    bool SaveTree();
+
+    // The data string of the item shown in the editor (what CancelEdit goes back to).
+    const std::string& bookmark() const { return m_bookmark; }
+
+private:
+    bool startCreation(bool folder, int mode);
+    int insertAtCreationPlace(int anchor, const std::string& text);
+    void dropPendingItem();
+    void cancelPending();
+    void DeleteSelected();
+    void deleteFile();
+    bool showNote(int index);
+    long folderNoteStyle(int index);
+    bool writeTreeString(int index, const std::string& treeString);
+    bool changeItemKind(int index, const std::string& data, bool folder);
+    bool writeIcon(int index, int icon);
+    void setCurrentSilently(int index);
+    bool writable() const;
+
+    DataSetSession& m_session;
+    SessionView& m_view;
+    NoteEncryption* m_encryption;
+    std::vector<std::string> m_history;
+    int m_historyPosition = 0;
+    bool m_creationPending = false;
+    bool m_creatingFolder = false;
+    bool m_eventsSuppressed = false;
+    bool m_interactive = true;
+    bool m_noteEditable = false;
+    long m_newNoteStyle = 0;
+    long m_newFolderNoteStyle = 0;
+    std::string m_bookmark;
+    std::function<std::string()> m_now;
+};
+
+} // namespace norvo

@@ -1,0 +1,55 @@
+#include "store/StoreSchema.h"
+
+namespace norvo {
+
+std::string StoreSchema::indexColumn(int fieldNumber)
+{
+    return "ix" + std::to_string(fieldNumber);
+}
+
+std::string StoreSchema::recordsSchema(const RecordDescriptor& descriptor)
+{
+    // No NOT NULL on the record columns, deliberately: with a constraint that may abort, an
+    // INSERT OR REPLACE opens a statement savepoint, and FTS5 answers every savepoint by
+    // flushing its pending words to disk. That turned each put of a bulk into a tiny index
+    // segment plus merges, several times slower. The store binds every column itself.
+    std::string sql =
+        "CREATE TABLE store_meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+        "CREATE TABLE records(key INTEGER PRIMARY KEY, data BLOB";
+    for (int field : descriptor.indexedFields())
+        sql += ", " + indexColumn(field) + " BLOB";
+    sql += ");";
+    for (int field : descriptor.indexedFields()) {
+        std::string column = indexColumn(field);
+        sql += "CREATE INDEX records_" + column + " ON records(" + column + ", key);";
+    }
+    sql += "CREATE TABLE named_texts(name TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, "
+           "value BLOB NOT NULL) WITHOUT ROWID;";
+    return sql;
+}
+
+std::string StoreSchema::textSchema(bool withTextTable)
+{
+    std::string sql =
+        "CREATE TABLE text_meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    // Contentless: the words are indexed but the texts are not stored a second time; the
+    // records are the only copy. remove_diacritics 2 lets "cafe" find "café".
+    if (withTextTable)
+        sql += "CREATE VIRTUAL TABLE note_text USING fts5(title, body, content='', "
+               "tokenize='unicode61 remove_diacritics 2');";
+    return sql;
+}
+
+std::string StoreSchema::putRecordSql(const RecordDescriptor& descriptor)
+{
+    std::string columns = "key, data";
+    std::string values = "?1, ?2";
+    int slot = 3;
+    for (int field : descriptor.indexedFields()) {
+        columns += ", " + indexColumn(field);
+        values += ", ?" + std::to_string(slot++);
+    }
+    return "INSERT OR REPLACE INTO records(" + columns + ") VALUES(" + values + ")";
+}
+
+} // namespace norvo

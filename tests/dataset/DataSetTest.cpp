@@ -1,0 +1,332 @@
+#include "dataset/DataSet.h"
+
+#include "crypto/LegacyCipher.h"
+#include "crypto/PasswordHash.h"
+#include "settings/PrivateIni.h"
+#include "support/DataSetFixture.h"
+#include "support/ScriptedUserPort.h"
+
+#include <gtest/gtest.h>
+
+using namespace norvo;
+using norvo::test::DataSetFixture;
+using norvo::test::TempDir;
+
+namespace {
+
+struct RecordingHooks : DataSetHooks
+{
+    void setDataSetPanel(const std::string& text) override { panel = text; }
+    void fileAdded(const std::string& name, const std::string& key) override
+    {
+        added.push_back(name + "=" + key);
+    }
+    void fileRemoved(const std::string& key) override { removed.push_back(key); }
+    std::string selectSecondFile() override { return secondFile; }
+    void showFile(const std::string& key) override { shown = key; }
+    bool convertDataSet(DataSet&) override
+    {
+        ++conversions;
+        return false;
+    }
+
+    std::string panel;
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    std::string secondFile = "00001";
+    std::string shown;
+    int conversions = 0;
+};
+
+std::string sharing(const std::string& mode, const std::string& readPw, const std::string& updatePw)
+{
+    return PutField2(PutField2(mode, 2, readPw), 3, updatePw);
+}
+
+} // namespace
+
+TEST(DataSet, OpensTheCurrentDataSetForUpdate)
+{
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    EXPECT_EQ(ds.sharingInForce(), "2");
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_FALSE(ds.IsReadOnly());
+    EXPECT_TRUE(ds.store().holdsLock());
+    EXPECT_EQ(hooks.panel, "DS: Work ");
+    EXPECT_TRUE(port.shown().empty());
+    ds.CloseDataSet("12\xFE\xFE");
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_EQ(GetField1(fx.readParms().fileBookmarks, 1), "12\xFE\xFE");
+}
+
+TEST(DataSet, ReportsFoldersThatAreNoDataSet)
+{
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    const std::string missing = fx.dir.file("nowhere");
+    const std::string empty = fx.dir.file("SysData");
+    const std::string damaged = fx.dir.file("damaged");
+    std::filesystem::create_directories(damaged);
+    TempDir::writeTo(damaged + "/NrvParms.Dir", "\x05");
+    EXPECT_FALSE(ds.OpenDataSetParms(missing));
+    EXPECT_FALSE(ds.OpenDataSetParms(empty));
+    EXPECT_FALSE(ds.OpenDataSetParms(damaged));
+    EXPECT_FALSE(ds.OpenDataSetParms(fx.dir.file("Wo?k")));
+    EXPECT_EQ(port.messages(),
+              (std::vector<std::string>{"Unable to locate the Data Set - " + missing,
+                                        "Unable to locate the Data Set - " + empty,
+                                        "Unable to load the Data Set - " + damaged,
+                                        "Unable to locate the Data Set - " + fx.dir.file("Wo?k")}));
+    EXPECT_FALSE(ds.parmsOpen());
+}
+
+TEST(DataSet, EarlyParameterFileOpensReadOnlyForAttachedUsers)
+{
+    DataSetFixture fx("A", "2");
+    std::filesystem::rename(fx.dataSetPath + "/NrvParms.Dir", fx.dataSetPath + "/NrvParms");
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    EXPECT_TRUE(ds.earlyName());
+    EXPECT_EQ(ds.sharingInForce(), "1");
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_TRUE(ds.IsReadOnly());
+    EXPECT_FALSE(ds.store().holdsLock());
+    // Read-only users never write the parameter record.
+    const std::string before = TempDir::read(fx.dataSetPath + "/NrvParms");
+    (void)ds.NextRecordNumber();
+    EXPECT_EQ(TempDir::read(fx.dataSetPath + "/NrvParms"), before);
+}
+
+TEST(DataSet, PrivateAttachedDataSetStaysClosed)
+{
+    DataSetFixture fx("A", "0");
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    EXPECT_FALSE(ds.OpenNoteFile(fx.system));
+    EXPECT_EQ(port.messages(), std::vector<std::string>{"Work -- Is a private Data Set"});
+    EXPECT_EQ(fx.system.parms().currentDataSet, 0);
+    EXPECT_FALSE(ds.parmsOpen());
+}
+
+TEST(DataSet, AsksForTheUpdatePasswordAndAllowsTwoRetries)
+{
+    auto hash = PasswordHash::hash("correct horse");
+    ASSERT_TRUE(hash);
+    DataSetFixture fx("A", sharing("2", "", *hash));
+    {
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet ds(port, hooks);
+        ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+        port.answerPassword("wrong");
+        port.answerPassword("correct horse");
+        ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+        ASSERT_GE(port.shown().size(), 2u);
+        EXPECT_EQ(port.shown()[0].text, "Norvo! - Enter Update Password");
+        EXPECT_EQ(port.shown()[0].title, "Data Set Name: - Work");
+        EXPECT_EQ(port.shown()[1].title, "Data Set Name: - Work\r\nINCORRECT - RE ENTER");
+        ds.CloseDataSet("");
+    }
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    for (const char* entry : {"a", "b", "c"})
+        port.answerPassword(entry);
+    EXPECT_FALSE(ds.OpenNoteFile(fx.system));
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_EQ(fx.system.parms().currentDataSet, 0);
+}
+
+TEST(DataSet, AcceptsAReadPasswordStoredInTheOldForm)
+{
+    LegacyCipher cipher;
+    DataSetFixture fx("A", sharing("1", cipher.EncipherDefault("letmein"), ""));
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    port.answerPassword("letmein");
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_TRUE(ds.IsReadOnly());
+    EXPECT_EQ(port.shown().at(0).text, "Norvo! - Enter Read Only Password");
+}
+
+TEST(DataSet, OffersReadOnlyAccessWhileAnotherUpdaterHoldsTheLock)
+{
+    DataSetFixture fx;
+    RecordStore other;
+    ASSERT_EQ(
+        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+    const std::string offer = "The Data Set - Work - is currently being updated by another user"
+                              "\r\nDo you want to open it for Read Only access?";
+    {
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet ds(port, hooks);
+        ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+        port.answerMessage(Answer::Cancel);
+        EXPECT_FALSE(ds.OpenNoteFile(fx.system));
+        EXPECT_EQ(port.messages(), std::vector<std::string>{offer});
+    }
+    fx.system.parms().currentDataSet = 1;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    port.answerMessage(Answer::Ok);
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_TRUE(ds.IsReadOnly());
+}
+
+TEST(DataSet, PriorVersionIsOfferedForConversionOnlyWithUpdateAccess)
+{
+    DataSetFixture fx("L", {}, kPreviousNoteDescriptor);
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    port.answerMessage(Answer::No);
+    EXPECT_FALSE(ds.OpenNoteFile(fx.system));
+    EXPECT_EQ(port.messages(),
+              std::vector<std::string>{"The Data Set \"Work\" is for a prior version of Norvo! "
+                                       "\r\nWould you like to convert it now?"});
+    EXPECT_EQ(hooks.conversions, 0);
+
+    fx.system.parms().currentDataSet = 1;
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    port.answerMessage(Answer::Yes);
+    EXPECT_FALSE(ds.OpenNoteFile(fx.system)); // the conversion hook fails here
+    EXPECT_EQ(hooks.conversions, 1);
+}
+
+TEST(DataSet, NewFileSkipsKeysWhoseTreeFileExists)
+{
+    DataSetFixture fx;
+    fx.touchTree("00001");
+    fx.touchTree("00002");
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_EQ(ds.NewFile("Recipes \xC3\xA9t\xC3\xA9", -104, -102), "00003");
+    EXPECT_EQ(ds.parms().nextFileKey, 4);
+    EXPECT_EQ(hooks.added, std::vector<std::string>{"Recipes \xC3\xA9t\xC3\xA9=00003"});
+
+    DataSetParms stored = fx.readParms();
+    EXPECT_EQ(stored.currentFile, 3);
+    EXPECT_EQ(GetField1(stored.fileKeys, 3), "00003");
+    EXPECT_EQ(UnescapeDelims(GetField1(stored.fileNames, 3)), "Recipes \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(GetField1(stored.fileNoteStyles, 3), "-104");
+    EXPECT_EQ(GetField1(stored.fileFolderStyles, 3), "-102");
+    EXPECT_EQ(CountFields1(stored.fileBookmarks), 3);
+
+    // A given key whose tree file exists is never taken over.
+    EXPECT_EQ(ds.NewFile("Again", -104, -102, "00002"), "");
+    EXPECT_EQ(ds.fileCount(), 3);
+}
+
+TEST(DataSet, DeleteFileRefusesTheLastFilesAndDeletedItems)
+{
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_FALSE(ds.DeleteFile(4, {}, true));
+    ds.parms().currentFile = 2;
+    EXPECT_FALSE(ds.DeleteFile(5, {}, true));
+    EXPECT_EQ(port.messages(),
+              (std::vector<std::string>{"You can not delete all of the files!",
+                                        "You can not delete the 'Deleted Items' file"}));
+}
+
+TEST(DataSet, DeleteFileRemovesItsEntriesTreeAndNotes)
+{
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    const std::string key = ds.NewFile("Old", -104, -102);
+    fx.touchTree(key);
+    StoreRecord note;
+    note.fields = {7,  0,  0,  0,  0,  0,  0, "20260101120000", "", "", key, "", "", "T", "", "", 0,
+                   "", "", "", "", "", "", ""};
+    ASSERT_EQ(ds.store().VmxPut("7", note), 0);
+
+    port.answerMessage(Answer::Cancel);
+    EXPECT_FALSE(ds.DeleteFile(5, {"7"}, true));
+    EXPECT_EQ(ds.fileCount(), 3);
+
+    port.clear();
+    port.answerMessage(Answer::Ok);
+    port.answerMessage(Answer::Ok);
+    ASSERT_TRUE(ds.DeleteFile(5, {"7"}, true));
+    EXPECT_EQ(port.messages(),
+              (std::vector<std::string>{"Delete File : Old ?",
+                                        "Delete of a File CAN NOT BE UNDONE - Continue?"}));
+    EXPECT_EQ(port.beeps(), 2);
+    EXPECT_EQ(hooks.removed, std::vector<std::string>{key});
+    EXPECT_FALSE(std::filesystem::exists(fx.dataSetPath + "/Nrv" + key));
+    EXPECT_EQ(ds.fileCount(), 2);
+    EXPECT_EQ(CountFields1(fx.readParms().fileFolderStyles), 2);
+    EXPECT_EQ(fx.readParms().currentFile, 1);
+    EXPECT_EQ(hooks.shown, "00001");
+    std::string k = "7", p1, p2;
+    StoreRecord read;
+    EXPECT_EQ(ds.store().VmxGet(0, RecordStore::kGetEqual, k, p1, p2, read), 1);
+}
+
+TEST(DataSet, HandsOutRecordAndMessageNumbersOnce)
+{
+    DataSetFixture fx;
+    fx.parms.nextRecordNumber = 41;
+    fx.writeParms();
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_EQ(ds.NextRecordNumber(), 41);
+    EXPECT_EQ(ds.NextRecordNumber(), 42);
+    EXPECT_EQ(ds.NextMessageNumber(), 1);
+    EXPECT_EQ(fx.readParms().nextRecordNumber, 43);
+    EXPECT_EQ(fx.readParms().nextMessageNumber, 2);
+}
+
+TEST(DataSet, StorePasswordAndOldKeyComeFromTheSettingsFile)
+{
+    TempDir dir;
+    PrivateIni ini;
+    ini.FileName(dir.file("Norvo.ini"));
+    DataSetSettings defaults = DataSetSettings::fromIni(ini);
+    EXPECT_EQ(defaults.storePassword, kDefaultStorePassword);
+    EXPECT_EQ(defaults.legacyKey, kLegacyDefaultKey);
+    ini.SectionName("DataStore");
+    ASSERT_TRUE(ini.IniWrite("OpenPassword", "site-specific"));
+    EXPECT_EQ(DataSetSettings::fromIni(ini).storePassword, "site-specific");
+
+    // A data set created under another password does not open with the default one.
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks, DataSetSettings::fromIni(ini));
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    EXPECT_FALSE(ds.OpenNoteFile(fx.system));
+    EXPECT_EQ(port.messages(), std::vector<std::string>{"Access Denied to Data Set - Work"});
+}

@@ -1,0 +1,136 @@
+#include "setup/StandardStyles.h"
+
+#include "dataset/DataSet.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
+#include "support/DataSetFixture.h"
+#include "support/ScriptedUserPort.h"
+#include "text/StoredText.h"
+#include "trees/TreeList.h"
+
+#include <gtest/gtest.h>
+
+using namespace norvo;
+
+namespace {
+
+constexpr const char* kNow = "20240315101500";
+
+// An open data set without styles, and the shipped standard styles in its program directory.
+class Opened : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteStyleInterchangeFile(StandardStylesPath(appDir()),
+                                              ShippedStandardStyles("20240101")));
+        ASSERT_TRUE(dataSet.OpenDataSetParms(fixture.dataSetPath));
+        ASSERT_TRUE(dataSet.OpenNoteFile(fixture.system));
+    }
+    std::string appDir() const { return fixture.dir.path().string(); }
+    std::vector<long> storedValues()
+    {
+        TreeList tree;
+        std::string used;
+        EXPECT_TRUE(LoadTreeFile(dataSet, tree, "00000", used));
+        std::vector<long> values;
+        for (int i = 1; i < tree.count(); ++i)
+            values.push_back(static_cast<long>(tree.item(i).value));
+        return values;
+    }
+
+    test::DataSetFixture fixture;
+    ScriptedUserPort port;
+    DataSetHooks hooks;
+    DataSet dataSet{port, hooks};
+    Records records{dataSet, port};
+    TreeList styles;
+};
+
+} // namespace
+
+TEST_F(Opened, ADataSetWithoutStyleBookmarksGetsEveryStandardStyle)
+{
+    StyleImportResult result = InstallStandardStyles(dataSet, port, styles, appDir(), kNow);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.imported, 6);
+    EXPECT_TRUE(port.messages().empty());
+    EXPECT_EQ(storedValues(), (std::vector<long>{-101, -103, -100, -105, -102, -104}));
+    for (long id = -105; id <= -100; ++id) {
+        ASSERT_TRUE(records.ReadStyle(id)) << id;
+        EXPECT_EQ(records.styleBuffer().created, kNow);
+    }
+    EXPECT_EQ(dataSet.parms().nextRecordNumber, 1);
+    // Once there, nothing more is needed.
+    EXPECT_EQ(StandardStylesNeeded(styles), std::nullopt);
+    EXPECT_EQ(InstallStandardStyles(dataSet, port, styles, appDir(), kNow).imported, 0);
+}
+
+TEST_F(Opened, OnlyAMissingScannedImagesStyleIsAddedAndTheOthersAreKept)
+{
+    ASSERT_TRUE(InstallStandardStyles(dataSet, port, styles, appDir(), kNow));
+    styles.removeItem(styles.findValue(kStyleScannedImages));
+    ASSERT_TRUE(records.ReadStyle(kStyleBookmarks));
+    NoteRecord edited = records.styleBuffer();
+    edited.title = "My Bookmarks";
+    ASSERT_EQ(records.WriteRecord(edited), 0);
+
+    EXPECT_EQ(StandardStylesNeeded(styles), kStyleScannedImages);
+    StyleImportResult result = InstallStandardStyles(dataSet, port, styles, appDir(), kNow);
+    EXPECT_EQ(result.imported, 1);
+    ASSERT_TRUE(records.ReadStyle(kStyleBookmarks));
+    EXPECT_EQ(records.styleBuffer().title, "My Bookmarks");
+    EXPECT_EQ(styles.count(), 7);
+}
+
+TEST_F(Opened, ImportingAStandardStyleAgainLeavesOneItemForIt)
+{
+    StyleInterchangeFile file = ShippedStandardStyles("20240101");
+    ASSERT_TRUE(ImportStylesUnseen(dataSet, port, styles, file, kStyleNotes, kNow));
+    ASSERT_TRUE(ImportStylesUnseen(dataSet, port, styles, file, kStyleNotes, kNow));
+    EXPECT_EQ(storedValues(), std::vector<long>{kStyleNotes});
+    EXPECT_TRUE(styles.item(1).bold);
+}
+
+TEST_F(Opened, APositiveNumberInAStyleFileNeverOverwritesARecord)
+{
+    NoteRecord note;
+    ClearRecord(note);
+    note.number = 7;
+    note.fileKey = "00001";
+    note.title = "A note";
+    ASSERT_EQ(records.WriteRecord(note), 0);
+    dataSet.parms().nextRecordNumber = 8;
+
+    StyleInterchangeFile file;
+    StyleInterchangeEntry hostile;
+    hostile.name = "Hostile";
+    hostile.recordNumber = 7;
+    hostile.sectionCount = 1;
+    file.styles = {hostile};
+    StyleImportResult result = ImportStylesUnseen(dataSet, port, styles, file, 0, kNow);
+    EXPECT_EQ(result.imported, 1);
+
+    ASSERT_TRUE(records.ReadRecordByKey("7"));
+    EXPECT_EQ(records.importBuffer().title, "A note");
+    ASSERT_TRUE(records.ReadStyle(8));
+    EXPECT_EQ(records.styleBuffer().title, "Hostile");
+    EXPECT_EQ(storedValues(), std::vector<long>{8});
+    EXPECT_FALSE(styles.item(1).bold);
+}
+
+TEST_F(Opened, AMissingOrDamagedStandardFileIsReportedAndNothingChanges)
+{
+    const std::string path = StandardStylesPath(appDir());
+    std::remove(path.c_str());
+    EXPECT_FALSE(InstallStandardStyles(dataSet, port, styles, appDir(), kNow));
+    test::TempDir::writeTo(path, "1\x03\x03\x03"
+                                 "2");
+    EXPECT_FALSE(InstallStandardStyles(dataSet, port, styles, appDir(), kNow));
+    const std::vector<std::string> shown = port.messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Standard Styles file (" + path + ") is missing!");
+    EXPECT_EQ(shown[1].rfind("Unable to read file " + path + "\r\n", 0), 0u) << shown[1];
+    EXPECT_EQ(styles.count(), 0);
+    EXPECT_FALSE(records.RecordExistsExactly("-101"));
+}
