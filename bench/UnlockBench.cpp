@@ -33,11 +33,12 @@ void BM_UnlockNote(benchmark::State& state)
         state.SkipWithError("key word");
         return;
     }
-    const std::string sealed = *sealer.seal(std::string(4000, 'x') + "\xFE" + "section two");
+    const std::string sealed =
+        *sealer.seal(std::string(4000, 'x') + "\xFE" + "section two", {1, 2});
     for (auto _ : state) {
         sealer.forget();
         const bool ok = sealer.passcodeMatches(word);
-        auto texts = sealer.open(sealed);
+        auto texts = sealer.open(sealed, {1, 2});
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(texts);
     }

@@ -10,6 +10,14 @@
 
 namespace norvo {
 
+// The note a body belongs to. A sealed body is bound to its record number (and the record
+// file), so a body copied into another note does not open there.
+struct BodyOwner
+{
+    long recordNumber = 0;
+    int sectionCount = 0; // how many texts the opened list must hold
+};
+
 class BodySealer
 {
 public:
@@ -18,9 +26,10 @@ public:
     // `texts` is the level-2 list of escaped section texts; the result is stored as field 21.
     // nullopt when it cannot be sealed (no key word): the note is then not written at all,
     // rather than written in the clear.
-    virtual std::optional<std::string> seal(std::string_view texts) = 0;
-    // The level-2 list of escaped texts of a sealed field 21; nullopt when it does not open.
-    virtual std::optional<std::string> open(std::string_view sealed) = 0;
+    virtual std::optional<std::string> seal(std::string_view texts, const BodyOwner& owner) = 0;
+    // The level-2 list of escaped texts of a sealed field 21; nullopt when it does not open
+    // (wrong key, damaged, or sealed for another note).
+    virtual std::optional<std::string> open(std::string_view sealed, const BodyOwner& owner) = 0;
     // Tells whether a passcode typed by the user is the note key word.
     virtual bool passcodeMatches(const std::string& entry) = 0;
 };

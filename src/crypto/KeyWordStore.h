@@ -18,6 +18,9 @@ public:
     virtual bool keyWordReadOnly() const = 0;
     // Writes a new stored value. On failure the old value is kept, in memory and on disk.
     [[nodiscard]] virtual bool replaceStoredKeyWord(const std::string& stored) = 0;
+    // The identity of the record file that sealed bodies are bound to, with their record
+    // numbers; it stays the same for the life of the file.
+    virtual std::string sealingIdentity() const = 0;
 };
 
 } // namespace norvo

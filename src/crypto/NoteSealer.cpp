@@ -4,6 +4,7 @@
 #include "crypto/LegacyCipher.h"
 #include "platform/UserPort.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sodium.h>
 
@@ -55,6 +56,7 @@ struct Verifier
     unsigned long long passes = 0;
     std::string salt;
     std::string check;
+    bool replacedOldForm = false;
 };
 
 std::optional<Verifier> parseVerifier(std::string_view stored)
@@ -74,6 +76,10 @@ std::optional<Verifier> parseVerifier(std::string_view stored)
     if (r.ec != std::errc() || r.ptr == end || *r.ptr != '$')
         return std::nullopt;
     std::string_view rest(r.ptr + 1, static_cast<std::size_t>(end - r.ptr - 1));
+    if (rest.ends_with(NoteSealer::kOldFormMark)) {
+        v.replacedOldForm = true;
+        rest.remove_suffix(NoteSealer::kOldFormMark.size());
+    }
     const std::size_t dollar = rest.find('$');
     if (dollar == std::string_view::npos)
         return std::nullopt;
@@ -137,7 +143,39 @@ NoteSealer::~NoteSealer() = default;
 
 bool NoteSealer::isSealedForm(std::string_view body)
 {
-    return body.starts_with(kSealedMarker);
+    return body.starts_with(kSealedMarker) || body.starts_with(kFirstSealedMarker);
+}
+
+bool NoteSealer::hasSealedShape(std::string_view body)
+{
+    // A marker's worth of bytes, then base64 of at least a nonce and a tag. Bytes of the old
+    // cipher look random: that many of them all from the base64 alphabet does not happen.
+    const std::size_t minimum = kSealedMarker.size() + (kNonceBytes + kTagBytes) * 4 / 3;
+    if (body.size() < minimum)
+        return false;
+    const std::string_view rest = body.substr(kSealedMarker.size());
+    return rest.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") ==
+           std::string_view::npos;
+}
+
+bool NoteSealer::oldBodiesPossible() const
+{
+    if (!hasKeyWord())
+        return false;
+    const std::string& stored = m_store.storedKeyWord();
+    if (!isVerifier(stored))
+        return true;
+    const std::optional<Verifier> v = parseVerifier(stored);
+    return v && v->replacedOldForm;
+}
+
+std::string NoteSealer::associatedData(std::string_view marker, const BodyOwner& owner) const
+{
+    if (marker == kFirstSealedMarker)
+        return std::string(marker);
+    return std::string(marker) + m_store.sealingIdentity() + "/" +
+           std::to_string(owner.recordNumber);
 }
 
 bool NoteSealer::isVerifier(std::string_view stored)
@@ -203,7 +241,7 @@ bool NoteSealer::checkAgainstVerifier(std::string_view stored, std::string_view 
     return keepDerivedKey(derived, word);
 }
 
-bool NoteSealer::storeVerifier(std::string_view word)
+bool NoteSealer::storeVerifier(std::string_view word, bool replacesOldForm)
 {
     if (!sodiumReady() || m_store.keyWordReadOnly() || !m_store.keyWordRecordOpen())
         return false;
@@ -217,7 +255,8 @@ bool NoteSealer::storeVerifier(std::string_view word)
         std::string(kVerifierPrefix) + "m=" + std::to_string(m_limits.memLimit / 1024) +
         ",t=" + std::to_string(m_limits.opsLimit) + "$" +
         toBase64(reinterpret_cast<const unsigned char*>(salt.data()), salt.size()) + "$" +
-        toBase64(derived.data() + kKeyBytes, kCheckBytes);
+        toBase64(derived.data() + kKeyBytes, kCheckBytes) +
+        (replacesOldForm ? std::string(kOldFormMark) : std::string());
 
     // The key is kept only once its salt is on disk: a note sealed under a salt that was never
     // stored could not be opened again.
@@ -237,7 +276,7 @@ bool NoteSealer::acceptLegacyKeyWord(std::string_view word)
         return false;
     // On a read-only data set (or when the record cannot be written) the word alone is kept:
     // enough to open bodies of the old form, never used to seal.
-    if (!storeVerifier(word))
+    if (!storeVerifier(word, true))
         keep(nullptr, word);
     return m_word != nullptr;
 }
@@ -280,40 +319,51 @@ bool NoteSealer::ensureKey(const std::string& caption)
         [this](const std::string& entry) { return passcodeMatches(entry); });
 }
 
-std::optional<std::string> NoteSealer::seal(std::string_view texts)
+std::optional<std::string> NoteSealer::seal(std::string_view texts, const BodyOwner& owner)
 {
     if (!sodiumReady() || !ensureKey() || !m_key)
         return std::nullopt;
+    const std::string ad = associatedData(kSealedMarker, owner);
     std::string box(kNonceBytes + texts.size() + kTagBytes, '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     ::randombytes_buf(nonce, kNonceBytes);
     unsigned long long written = 0;
     ::crypto_aead_xchacha20poly1305_ietf_encrypt(
         nonce + kNonceBytes, &written, reinterpret_cast<const unsigned char*>(texts.data()),
-        texts.size(), reinterpret_cast<const unsigned char*>(kSealedMarker.data()),
-        kSealedMarker.size(), nullptr, nonce, m_key->data());
+        texts.size(), reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr, nonce,
+        m_key->data());
     box.resize(kNonceBytes + written);
     return std::string(kSealedMarker) +
            toBase64(reinterpret_cast<const unsigned char*>(box.data()), box.size());
 }
 
-std::optional<std::string> NoteSealer::open(std::string_view sealed)
+std::optional<std::string> NoteSealer::openOldForm(std::string_view body, const BodyOwner& owner)
+{
+    if (hasSealedShape(body) || !oldBodiesPossible())
+        return std::nullopt;
+    std::string plain = LegacyCipher::Decipher(body, m_word->view());
+    // A level-2 list of escaped texts never holds the level-1 delimiter, and holds one text per
+    // section; anything else was enciphered under another key word, or is damaged.
+    const auto texts = std::count(plain.begin(), plain.end(), '\xFE') + 1;
+    if (plain.find('\xFF') != std::string::npos ||
+        (owner.sectionCount >= 1 && texts != owner.sectionCount)) {
+        ::sodium_memzero(plain.data(), plain.size());
+        return std::nullopt;
+    }
+    return plain;
+}
+
+std::optional<std::string> NoteSealer::open(std::string_view sealed, const BodyOwner& owner)
 {
     if (!sodiumReady() || !ensureKey())
         return std::nullopt;
-    if (!isSealedForm(sealed)) {
-        std::string plain = LegacyCipher::Decipher(sealed, m_word->view());
-        // A level-2 list of escaped texts never holds the level-1 delimiter; when it does, the
-        // body was enciphered under another key word and is garbage.
-        if (plain.find('\xFF') != std::string::npos) {
-            ::sodium_memzero(plain.data(), plain.size());
-            return std::nullopt;
-        }
-        return plain;
-    }
+    if (!isSealedForm(sealed))
+        return openOldForm(sealed, owner);
     if (!m_key)
         return std::nullopt;
-    const std::optional<std::string> box = fromBase64(sealed.substr(kSealedMarker.size()));
+    const std::string_view marker = sealed.substr(0, kSealedMarker.size());
+    const std::string ad = associatedData(marker, owner);
+    const std::optional<std::string> box = fromBase64(sealed.substr(marker.size()));
     if (!box || box->size() < kNonceBytes + kTagBytes)
         return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(box->data());
@@ -321,8 +371,8 @@ std::optional<std::string> NoteSealer::open(std::string_view sealed)
     unsigned long long size = 0;
     if (::crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &size, nullptr, nonce + kNonceBytes,
-            box->size() - kNonceBytes, reinterpret_cast<const unsigned char*>(kSealedMarker.data()),
-            kSealedMarker.size(), nonce, m_key->data()) != 0)
+            box->size() - kNonceBytes, reinterpret_cast<const unsigned char*>(ad.data()), ad.size(),
+            nonce, m_key->data()) != 0)
         return std::nullopt;
     plain.resize(size);
     return plain;

@@ -9,13 +9,20 @@
 // so the same key word gives another key in every data set.
 //
 // A sealed body (field 21 when flag bit 1 is set) is
-//     "$nsb1$" + base64(nonce (24 bytes) + XChaCha20-Poly1305 ciphertext with its 16-byte tag)
-// with the marker "$nsb1$" as associated data. It never holds the delimiters 254 and 255, so it
-// travels inside record strings and lists unchanged. A body that does not start with the marker
-// is of the old form (the legacy cipher under the key word); it is still opened, and sealed in
-// the new form when it is next saved. Field 9 values of the old form (the key word under the
-// legacy default key) are accepted too, and replaced by a verifier as soon as the key word is
-// used on a writable data set.
+//     "$nsb2$" + base64(nonce (24 bytes) + XChaCha20-Poly1305 ciphertext with its 16-byte tag)
+// with associated data "$nsb2$" + the record file's identity + "/" + the record number, so the
+// body opens only in the note it was sealed for. It never holds the delimiters 254 and 255, so
+// it travels inside record strings and lists unchanged. Bodies of the first sealed form
+// ("$nsb1$", associated data the marker alone) still open, and are sealed in the new form when
+// they are next saved.
+//
+// A body without a marker is of the old form (the legacy cipher under the key word). The old
+// cipher has no check of its own, so it is tried only in data sets whose key word came from
+// the old form (field 9 still old, or a verifier marked "$old" when it replaced one), only for
+// a body that does not have the shape of a sealed one (a damaged marker), and its result is
+// kept only when it holds as many texts as the note has sections. Field 9 values of the old
+// form (the key word under the legacy default key) are accepted too, and replaced by a
+// verifier as soon as the key word is used on a writable data set.
 //
 // The derived key and the key word live in locked memory (sodium_malloc) while the data set is
 // open and are wiped by forget(), which the session calls whenever the data set closes.
@@ -49,7 +56,9 @@ class NoteSealer : public BodySealer
 {
 public:
     static constexpr std::string_view kVerifierPrefix = "$nvk1$";
-    static constexpr std::string_view kSealedMarker = "$nsb1$";
+    static constexpr std::string_view kSealedMarker = "$nsb2$";
+    static constexpr std::string_view kFirstSealedMarker = "$nsb1$";
+    static constexpr std::string_view kOldFormMark = "$old";
     static constexpr int kMinKeyWordLength = 6;
 
     NoteSealer(KeyWordStore& store, UserPort& port, std::string legacyKey,
@@ -77,13 +86,16 @@ public:
     void forget();
 
     // BodySealer. seal() and open() load the key as ensureKey() does.
-    std::optional<std::string> seal(std::string_view texts) override;
-    std::optional<std::string> open(std::string_view sealed) override;
+    std::optional<std::string> seal(std::string_view texts, const BodyOwner& owner) override;
+    std::optional<std::string> open(std::string_view sealed, const BodyOwner& owner) override;
     // A right passcode also loads the key.
     bool passcodeMatches(const std::string& entry) override;
 
-    // Whether a field 21 value is of the sealed form (else it is of the old form).
+    // Whether a field 21 value is of a sealed form (else it is of the old form).
     static bool isSealedForm(std::string_view body);
+    // Whether a field 21 value has the shape of a sealed body, its marker aside: such a body
+    // with an unknown marker is damaged, never of the old form.
+    static bool hasSealedShape(std::string_view body);
     // Whether a field 9 value is a verifier (else, when not empty, the old form).
     static bool isVerifier(std::string_view stored);
 
@@ -96,7 +108,11 @@ private:
     bool acceptLegacyKeyWord(std::string_view word);
     // A fresh verifier for `word` in field 9, written to disk; keeps the key. False (field 9
     // unchanged) when it cannot be written.
-    bool storeVerifier(std::string_view word);
+    bool storeVerifier(std::string_view word, bool replacesOldForm = false);
+    // Whether bodies of the old form may exist in this data set.
+    bool oldBodiesPossible() const;
+    std::optional<std::string> openOldForm(std::string_view body, const BodyOwner& owner);
+    std::string associatedData(std::string_view marker, const BodyOwner& owner) const;
     void keep(std::unique_ptr<Secret> key, std::string_view word);
     // Keeps the key half of a derived key-and-check, with the word; false when memory failed.
     bool keepDerivedKey(const Secret& derived, std::string_view word);

@@ -2,6 +2,7 @@
 
 #include "crypto/PasswordHash.h"
 #include "platform/FileFcns.h"
+#include "platform/StaleTemporaries.h"
 #include "platform/UserPort.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
@@ -109,6 +110,7 @@ void DataSet::closeStore()
         (void)m_store->VmxClose();
     }
     m_storeOpen = false;
+    m_storeId.clear();
 }
 
 bool DataSet::failOpen(SystemParmsFile& system)
@@ -172,6 +174,9 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
                            kAppTitle);
         return failOpen(system);
     }
+    // Only the holder of the update lock may clean up: a reader writes nothing at all.
+    if (m_access == Update)
+        removeStaleTemporaries(m_path);
 
     StoreInfo info;
     m_lastStatus = m_store->VmxInfo(info);
@@ -198,6 +203,14 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
         m_hooks.postDelayedEvent(3);
     }
 
+    // Read after a conversion too: sealed bodies are bound to the record file in use.
+    StoreInfo inUse;
+    if (m_store->VmxInfo(inUse) != 0) {
+        m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
+                           kAppTitle);
+        return failOpen(system);
+    }
+    m_storeId = inUse.storeId;
     m_storeOpen = true;
     m_hooks.setDataSetPanel("DS: " + m_name + " ");
     m_serialCounters.clear();

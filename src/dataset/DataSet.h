@@ -51,6 +51,7 @@ public:
     const std::string& storedKeyWord() const override { return m_parms.keyWord; }
     bool keyWordReadOnly() const override { return IsReadOnly(); }
     [[nodiscard]] bool replaceStoredKeyWord(const std::string& stored) override;
+    std::string sealingIdentity() const override { return m_storeId; }
 
     // Reads the parameter record of the data set folder and keeps it for the run.
     bool OpenDataSetParms(const std::string& path);
@@ -113,6 +114,7 @@ private:
     std::string m_name;
     std::string m_sharing;
     std::string m_serialCounters;
+    std::string m_storeId;
     Access m_access = Closed;
     bool m_parmsOpen = false;
     bool m_storeOpen = false;

@@ -64,12 +64,8 @@ void NoteEncryption::showLocked()
 
 std::optional<std::string> NoteEncryption::openBody(const NoteRecord& note)
 {
-    std::optional<std::string> texts = m_sealer.open(note.sectionTexts);
-    // The old cipher has no check of its own; a list with another number of texts than the
-    // note has sections was enciphered under another key word.
-    if (texts && !NoteSealer::isSealedForm(note.sectionTexts) && note.sectionCount >= 1 &&
-        std::count(texts->begin(), texts->end(), '\xFE') != note.sectionCount - 1)
-        texts.reset();
+    std::optional<std::string> texts =
+        m_sealer.open(note.sectionTexts, {note.number, note.sectionCount});
     if (!texts)
         m_port.showMessage("This Encrypted Note can not be opened - it is damaged, or it was "
                            "encrypted with another Encrypt Key.  It has been left unchanged.",

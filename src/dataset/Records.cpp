@@ -158,7 +158,8 @@ bool Records::UpdateNote(bool headerOnly, const std::vector<NoteSection>& sectio
         buildBody(record, sections, texts);
         if (record.isSealed()) {
             std::optional<std::string> sealed =
-                m_sealer ? m_sealer->seal(texts) : std::optional<std::string>();
+                m_sealer ? m_sealer->seal(texts, {record.number, record.sectionCount})
+                         : std::optional<std::string>();
             if (!sealed)
                 return false;
             record.sectionTexts = std::move(*sealed);
@@ -299,7 +300,8 @@ bool Records::ReadNoteForOutput(long number)
         if (!m_outputUnlocked)
             return false;
     }
-    std::optional<std::string> texts = m_sealer->open(m_output.sectionTexts);
+    std::optional<std::string> texts =
+        m_sealer->open(m_output.sectionTexts, {m_output.number, m_output.sectionCount});
     if (!texts)
         return false;
     m_output.sectionTexts = std::move(*texts);

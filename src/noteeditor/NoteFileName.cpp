@@ -10,6 +10,14 @@ std::string NoteFileName(std::string_view title)
             static_cast<unsigned char>(c) < 0x20)
             c = ' ';
     }
+    // A file name holds at most 255 bytes; a long title is cut at a character's start so the
+    // name stays valid UTF-8.
+    if (name.size() > kMaxNoteFileStem) {
+        std::size_t cut = kMaxNoteFileStem;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
     const std::size_t first = name.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};

@@ -8,8 +8,10 @@
 #include "setup/StandardStyles.h"
 #include "store/RecordStore.h"
 #include "text/StoredText.h"
+#include "text/TextEncoding.h"
 #include "trees/TreeList.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -149,6 +151,27 @@ bool buildDataSet(const std::string& folder, const std::string& firstFile,
     return true;
 }
 
+// Valid UTF-8 without control characters.
+bool isPlainText(std::string_view text)
+{
+    return IsValidUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
+}
+
+// The name as a message can show it: what is not plain text becomes "?".
+std::string printable(std::string_view text)
+{
+    std::string shown = OutsideTextToUtf8(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = '?';
+    }
+    return shown;
+}
+
 } // namespace
 
 DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParmsFile& system,
@@ -159,6 +182,22 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
         return refused(DataSetCreationResult::DescriptionBox, "The data set needs a description");
     if (request.shortName.empty())
         return refused(DataSetCreationResult::ShortNameBox, "The data set needs a short name");
+    // Names are stored in delimited lists: a line break, a control character or a byte that is
+    // not UTF-8 text (such as the delimiters themselves) would split or corrupt the lists.
+    const std::pair<const std::string*, DataSetCreationResult::Focus> names[] = {
+        {&request.description, DataSetCreationResult::DescriptionBox},
+        {&request.shortName, DataSetCreationResult::ShortNameBox},
+        {&request.firstFileName, DataSetCreationResult::NoFocus},
+    };
+    for (const auto& [name, focus] : names) {
+        if (isPlainText(*name))
+            continue;
+        const std::string message = "\"" + printable(*name) +
+                                    "\" can not be used as a name: it holds line breaks, control "
+                                    "characters or bytes that are not text";
+        port.showMessage(message, MsgCode::OkInformation, kAppTitle);
+        return refused(focus, message);
+    }
     // The short name becomes one folder inside the parent: a separator, "." or ".." would put
     // the data set somewhere else, or make it the parent itself.
     if (!ValidateFileName(port, request.shortName))

@@ -1326,6 +1326,7 @@ int RecordStore::VmxInfo(StoreInfo& info)
     info.namedTextCount = *texts;
     info.descriptor = d.meta.descriptor;
     info.created = d.meta.created;
+    info.storeId = d.meta.storeId;
     return kStoreOk;
 }
 

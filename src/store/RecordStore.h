@@ -53,6 +53,7 @@ struct StoreInfo
     std::int64_t namedTextCount = 0;
     std::string descriptor; // the descriptor the file was created with
     std::string created;    // "YYYYMMDDhhmmss", local time
+    std::string storeId;    // random at creation, the same for the life of the file
 };
 
 class RecordStore

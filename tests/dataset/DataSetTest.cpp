@@ -7,6 +7,8 @@
 #include "support/ScriptedUserPort.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace norvo;
 using norvo::test::DataSetFixture;
@@ -188,6 +190,43 @@ TEST(DataSet, OffersReadOnlyAccessWhileAnotherUpdaterHoldsTheLock)
     port.answerMessage(Answer::Ok);
     ASSERT_TRUE(ds.OpenNoteFile(fx.system));
     EXPECT_TRUE(ds.IsReadOnly());
+}
+
+TEST(DataSet, OnlyTheUpdaterRemovesTemporariesOfKilledSaves)
+{
+    DataSetFixture fx;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string stale = fx.dataSetPath + "/.Nrv00001.tmp-" + std::to_string(child) + "-0";
+    test::TempDir::writeTo(stale, "half a tree");
+
+    RecordStore other;
+    ASSERT_EQ(
+        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+    {
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet reader(port, hooks);
+        ASSERT_TRUE(reader.OpenDataSetParms(fx.dataSetPath));
+        port.answerMessage(Answer::Ok);
+        ASSERT_TRUE(reader.OpenNoteFile(fx.system));
+        ASSERT_TRUE(reader.IsReadOnly());
+        EXPECT_TRUE(std::filesystem::exists(stale));
+    }
+    ASSERT_EQ(other.VmxUnlock("EXCLUSIVE"), 0);
+    ASSERT_EQ(other.VmxClose(), 0);
+
+    fx.system.parms().currentDataSet = 1;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    ASSERT_FALSE(ds.IsReadOnly());
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 TEST(DataSet, PriorVersionIsOfferedForConversionOnlyWithUpdateAccess)

@@ -22,15 +22,17 @@ constexpr const char* kNow = "20240102030405";
 // Seals by wrapping, so a test can see exactly what was sealed.
 struct FakeSealer : BodySealer
 {
-    std::optional<std::string> seal(std::string_view texts) override
+    std::optional<std::string> seal(std::string_view texts, const BodyOwner& owner) override
     {
         sealed.emplace_back(texts);
+        owners.push_back(owner);
         if (!canSeal)
             return std::nullopt;
         return "<" + std::string(texts) + ">";
     }
-    std::optional<std::string> open(std::string_view body) override
+    std::optional<std::string> open(std::string_view body, const BodyOwner& owner) override
     {
+        owners.push_back(owner);
         if (body.size() < 2 || body.front() != '<' || body.back() != '>')
             return std::nullopt;
         return std::string(body.substr(1, body.size() - 2));
@@ -39,6 +41,7 @@ struct FakeSealer : BodySealer
 
     bool canSeal = true;
     std::vector<std::string> sealed;
+    std::vector<BodyOwner> owners; // of every seal and open, in turn
 };
 
 NoteRecord note(std::int32_t number, const std::string& title = "Note")
@@ -232,6 +235,10 @@ TEST(Records, SealedNoteTextsGoThroughTheSealer)
     ASSERT_TRUE(
         d.m_records.UpdateNote(false, {{0, "Title:", "Secret"}, {1, "", "pin \xFE 1234"}}, false));
     EXPECT_EQ(d.sealer.sealed, std::vector<std::string>{"Secret\xFEpin \x01 1234"});
+    // The body is bound to its note, and opens only as a list of that many texts.
+    ASSERT_EQ(d.sealer.owners.size(), 1u);
+    EXPECT_EQ(d.sealer.owners[0].recordNumber, 8);
+    EXPECT_EQ(d.sealer.owners[0].sectionCount, 2);
     EXPECT_EQ(d.stored(8)->sectionTexts, "<Secret\xFEpin \x01 1234>");
     EXPECT_EQ(d.stored(8)->sectionLabels, "Title:\xFE");
 

@@ -10,6 +10,7 @@
 #include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 #include "text/StoredText.h"
+#include "text/TextEncoding.h"
 #include "trees/TreeList.h"
 
 #include <filesystem>
@@ -189,6 +190,28 @@ TEST(CreateDataSet, RefusalsShowTheirMessageAndWriteNothing)
         EXPECT_EQ(test::TempDir::read(in.system.path()), parmsBefore);
         EXPECT_EQ(in.system.parms().currentDataSet, 0);
     }
+}
+
+TEST(CreateDataSet, NamesThatWouldSplitTheListsAreRefused)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Bad\xFFName", "work"}, {"Two\r\nLines", "work"}, {"Tab\there", "work"},
+        {"Delim\xFE", "work"},   {"Work", "wo\x01rk"},     {"Work", "w\xC3"},
+    };
+    for (const auto& [description, shortName] : cases) {
+        Installation in;
+        const std::vector<std::string> before = in.entries();
+        const std::string parmsBefore = test::TempDir::read(in.system.path());
+        DataSetCreationResult made = in.create(description, shortName);
+        EXPECT_EQ(made.status, DataSetCreationResult::Refused) << description << shortName;
+        ASSERT_EQ(in.port.messages().size(), 1u);
+        EXPECT_NE(in.port.messages()[0].find("can not be used as a name"), std::string::npos);
+        EXPECT_TRUE(IsValidUtf8(in.port.messages()[0]));
+        EXPECT_EQ(in.entries(), before);
+        EXPECT_EQ(test::TempDir::read(in.system.path()), parmsBefore);
+    }
+    Installation in;
+    EXPECT_TRUE(in.create("Caf\xC3\xA9 notes", "cafe"));
 }
 
 TEST(CreateDataSet, ADamagedStylesFileFailsBeforeAnythingIsMade)

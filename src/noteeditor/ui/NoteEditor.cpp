@@ -10,10 +10,7 @@
 #include "widgets/SectionFrame.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDrag>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -694,23 +691,22 @@ void NoteEditor::startDragOut()
     const QString text = NoteAsText();
     auto* data = new QMimeData;
     data->setText(text);
-    // The note as a file too, named after its title, for targets that take files.
-    const QString name = QString::fromStdString(NoteFileName(title()));
-    const QDir temp(QDir::tempPath());
-    const QString path = temp.filePath(name);
-    QFile file(path);
-    const bool plainName = !name.isEmpty() && QFileInfo(path).absolutePath() == temp.absolutePath();
-    if (!plainName || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.toUtf8()) < 0) {
+    // The note as a file too, named after its title, for targets that take files. It lives in
+    // a folder of this user's own and only while the drag does.
+    const std::string name = NoteFileName(title());
+    const PrivateTempFolder::WriteResult file =
+        name.empty() ? PrivateTempFolder::WriteResult{}
+                     : m_dragFolder.writeFile(name, text.toStdString());
+    if (!file) {
         delete data;
         dragFileFailed();
         return;
     }
-    file.close();
-    data->setUrls({QUrl::fromLocalFile(path)});
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(file.path))});
     auto* drag = new QDrag(m_pane);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+    m_dragFolder.removeFile(name);
 }
 
 } // namespace norvo

@@ -6,6 +6,7 @@
 
 #include "noteeditor/SectionStack.h"
 #include "noteeditor/ui/SectionTextLayout.h"
+#include "platform/PrivateTempFolder.h"
 #include "spelling/SpellCheckRun.h"
 
 #include <QFont>
@@ -169,6 +170,8 @@ private:
     bool m_insertMode = false;
     bool m_replacing = false;
     bool m_suppressScroll = false;
+    // Where a note dragged out as a file is written, for the length of the drag.
+    PrivateTempFolder m_dragFolder;
 };
 
 } // namespace norvo
