@@ -9,6 +9,7 @@
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "setup/FirstStart.h"
+#include "setup/SystemParmsRepair.h"
 #include "widgets/DesktopLocale.h"
 #include "widgets/ProgramInfo.h"
 #include "widgets/QtUserPort.h"
@@ -42,6 +43,12 @@ int main(int argc, char** argv)
 
     norvo::PrivateIni settings;
     settings.FileName(norvo::SettingsFilePath(appDir));
+    // A missing or damaged parameter file would lock the user out of intact data sets.
+    if (!norvo::offerSystemParmsRebuild(appDir, port)) {
+        port.showMessage("Fatal Error - NrvParms.Sys File Missing or Corrupt",
+                         norvo::MsgCode::OkStop, "Norvo!");
+        return 1;
+    }
     norvo::SystemParmsFile system(appDir);
     if (!system.ReadSystemParms(port))
         return 1;
