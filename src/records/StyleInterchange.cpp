@@ -136,7 +136,9 @@ StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterch
         entry.sectionTexts = subfieldsToUtf8(lists[5][i]);
         entry.linkFlags = std::string(lists[6][i]);
         entry.iconNumber = static_cast<int>(icon);
-        entry.recordNumber = number;
+        // Only a standard style's negative number means anything; any other reads as 0, as it
+        // is written.
+        entry.recordNumber = number < 0 ? number : 0;
         read.styles.push_back(std::move(entry));
     }
     out = std::move(read);

@@ -64,6 +64,18 @@ TEST(StyleInterchange, AnOrdinaryStyleIsWrittenWithNumberZero)
     EXPECT_EQ(read.styles.at(0).recordNumber, 0);
 }
 
+TEST(StyleInterchange, APositiveRecordNumberReadsAsZeroSoWhatIsReadWritesBackTheSame)
+{
+    const std::string text =
+        join({"1", "", "20240101", "1", "1", "Plain", "1", "", "", "", "0", "0", "105"});
+    StyleInterchangeFile read;
+    ASSERT_TRUE(ParseStyleInterchange(text, read));
+    EXPECT_EQ(read.styles.at(0).recordNumber, 0);
+    StyleInterchangeFile again;
+    ASSERT_TRUE(ParseStyleInterchange(WriteStyleInterchange(read), again));
+    EXPECT_EQ(again, read);
+}
+
 TEST(StyleInterchange, OneStyleWithEmptyListsIsOneEntryEach)
 {
     const std::string text =
