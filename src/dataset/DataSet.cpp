@@ -3,6 +3,7 @@
 #include "crypto/PasswordHash.h"
 #include "platform/FileFcns.h"
 #include "platform/UserPort.h"
+#include "records/NoteRecord.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "text/StoredText.h"
@@ -11,17 +12,6 @@
 #include <filesystem>
 
 namespace norvo {
-
-namespace {
-constexpr const char* kAppTitle = "Norvo!";
-
-std::string fileKeyText(long number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%05ld", number);
-    return text;
-}
-} // namespace
 
 DataSetSettings DataSetSettings::fromIni(PrivateIni& ini)
 {
@@ -47,17 +37,17 @@ bool DataSet::OpenDataSetParms(const std::string& path)
 {
     m_parmsOpen = false;
     if (!DirExists(path)) {
-        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     DataSetParms::Location location = DataSetParms::locate(path);
     if (!location.found) {
-        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     DataSetParms read;
     if (!read.readFile(location.path).ok) {
-        m_port.showMessage("Unable to load the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to load the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     m_parms = std::move(read);
@@ -76,7 +66,8 @@ bool DataSet::WriteDataSetParms()
         m_path + "/" +
         std::string(m_earlyName ? DataSetParms::kEarlyFileName : DataSetParms::kFileName);
     if (!m_parms.writeFile(target).ok) {
-        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop, kAppTitle);
+        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop,
+                           kProgramTitle);
         return false;
     }
     return true;
@@ -135,7 +126,8 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     if (entry.kind == "A")
         mode = static_cast<int>(std::strtol(GetField2(m_sharing, 1).c_str(), nullptr, 10));
     if (mode == 0) {
-        m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation, kAppTitle);
+        m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation,
+                           kProgramTitle);
         return failOpen(system);
     }
     if (mode == 1 || mode == 2) {
@@ -155,12 +147,12 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     } else {
         opened = openStore(RecordStore::kOpenUpdate);
         m_access = Update;
-        if (opened && m_store->VmxLock("EXCLUSIVE") != 0) {
+        if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != 0) {
             closeStore();
             int answer = m_port.showMessage("The Data Set - " + m_name +
                                                 " - is currently being updated by another user\r\n"
                                                 "Do you want to open it for Read Only access?",
-                                            MsgCode::OkCancel, kAppTitle);
+                                            MsgCode::OkCancel, kProgramTitle);
             if (answer != Answer::Ok)
                 return failOpen(system);
             opened = openStore(RecordStore::kOpenReadOnly);
@@ -169,7 +161,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     }
     if (!opened) {
         m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         return failOpen(system);
     }
 
@@ -181,13 +173,13 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
                                    " is for a prior version of Norvo! \r\n"
                                    "Your access mode does not allow it to be converted at this "
                                    "time",
-                               MsgCode::OkInformation, kAppTitle);
+                               MsgCode::OkInformation, kProgramTitle);
             return failOpen(system);
         }
         int answer = m_port.showMessage("The Data Set \"" + m_name +
                                             "\" is for a prior version of Norvo! \r\n"
                                             "Would you like to convert it now?",
-                                        MsgCode::YesNoInformation, kAppTitle);
+                                        MsgCode::YesNoInformation, kProgramTitle);
         if (answer != Answer::Yes)
             return failOpen(system);
         m_parmsOpen = false;
@@ -281,24 +273,24 @@ bool DataSet::DeleteFile(long fileListItems, const std::vector<std::string>& not
 {
     // The file list always keeps its root, the styles, Deleted Items and one file.
     if (fileListItems <= 4) {
-        m_port.showMessage("You can not delete all of the files!", MsgCode::OkStop, kAppTitle);
+        m_port.showMessage("You can not delete all of the files!", MsgCode::OkStop, kProgramTitle);
         return false;
     }
     long current = m_parms.currentFile < 1 ? 1 : m_parms.currentFile;
     const std::string key = fileKey(current);
-    if (key == "DELTD") {
+    if (key == kDeletedItemsFileKey) {
         m_port.showMessage("You can not delete the 'Deleted Items' file", MsgCode::OkStop,
-                           kAppTitle);
+                           kProgramTitle);
         return false;
     }
     const std::string name = fileName(current);
-    if (m_port.showMessage("Delete File : " + name + " ?", MsgCode::OkCancel, kAppTitle) !=
+    if (m_port.showMessage("Delete File : " + name + " ?", MsgCode::OkCancel, kProgramTitle) !=
         Answer::Ok)
         return false;
     m_port.beep();
     m_port.beep();
     if (m_port.showMessage("Delete of a File CAN NOT BE UNDONE - Continue?", MsgCode::OkCancel,
-                           kAppTitle) != Answer::Ok)
+                           kProgramTitle) != Answer::Ok)
         return false;
 
     m_hooks.setStatusText("Deleting " + name);

@@ -188,7 +188,7 @@ int RecordStore::Impl::attachTextIndex()
     textAttached = false;
     if (!textLayout)
         return kStoreOk;
-    std::string isf = RecordStore::filePath(base, ".isf");
+    std::string isf = RecordStore::filePath(base, RecordStore::kTextIndexFile);
     if (!fileExists(isf)) {
         if (readOnly)
             return kStoreOk;
@@ -205,7 +205,7 @@ int RecordStore::Impl::attachTextIndex()
     // Deleting the file under another updater would leave it writing to a lost file;
     // only the lock holder (or a moment's holder) may replace it.
     bool hadLock = lock.held();
-    if (!hadLock && lock.acquire(RecordStore::filePath(base, ".isl")) != kStoreOk)
+    if (!hadLock && lock.acquire(RecordStore::filePath(base, RecordStore::kLockFile)) != kStoreOk)
         return kStoreOk;
     int status = createTextFile(isf);
     if (!hadLock)
@@ -226,8 +226,10 @@ int RecordStore::VmxCreate(const std::string& basePath, std::string_view descrip
     auto descriptor = RecordDescriptor::parse(descriptorText);
     if (!descriptor)
         return kStoreBadDescriptor;
-    std::string isd = filePath(basePath, ".isd"), isf = filePath(basePath, ".isf");
-    std::string isl = filePath(basePath, ".isl"), ism = filePath(basePath, ".ism");
+    std::string isd = filePath(basePath, RecordStore::kRecordsFile),
+                isf = filePath(basePath, RecordStore::kTextIndexFile);
+    std::string isl = filePath(basePath, RecordStore::kLockFile),
+                ism = filePath(basePath, RecordStore::kMetaFile);
     if (fileExists(isd) || fileExists(isd + "-wal") || fileExists(ism))
         return kStoreExists;
 
@@ -307,7 +309,8 @@ int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view
     d.detail.clear();
     if (mode != kOpenAlone && mode != kOpenReadOnly && mode != kOpenUpdate)
         return d.fail(kStoreBadArgument, "open mode " + std::to_string(mode));
-    std::string isd = filePath(basePath, ".isd"), ism = filePath(basePath, ".ism");
+    std::string isd = filePath(basePath, RecordStore::kRecordsFile),
+                ism = filePath(basePath, RecordStore::kMetaFile);
     if (!fileExists(isd))
         return fileExists(ism) ? d.fail(kStoreDamaged, isd + ": missing")
                                : d.fail(kStoreNoFile, isd + ": missing");
@@ -334,7 +337,7 @@ int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view
         return status;
     };
     if (mode == kOpenAlone) {
-        if (int status = d.lock.acquire(filePath(basePath, ".isl"), &d.detail))
+        if (int status = d.lock.acquire(filePath(basePath, RecordStore::kLockFile), &d.detail))
             return failOpen(status);
     }
     int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -374,11 +377,11 @@ int RecordStore::VmxLock(std::string_view lockType)
     Impl& d = *m_impl;
     if (!d.db)
         return kStoreNotOpen;
-    if (!equalsIgnoreCase(lockType, "EXCLUSIVE"))
+    if (!equalsIgnoreCase(lockType, RecordStore::kExclusiveLock))
         return d.fail(kStoreBadArgument, "lock type " + std::string(lockType));
     if (d.readOnly)
         return d.fail(kStoreReadOnly, "a read-only handle cannot take the update lock");
-    return d.lock.acquire(filePath(d.base, ".isl"), &d.detail);
+    return d.lock.acquire(filePath(d.base, RecordStore::kLockFile), &d.detail);
 }
 
 int RecordStore::VmxUnlock(std::string_view lockType)
@@ -386,7 +389,7 @@ int RecordStore::VmxUnlock(std::string_view lockType)
     Impl& d = *m_impl;
     if (!d.db)
         return kStoreNotOpen;
-    if (!equalsIgnoreCase(lockType, "EXCLUSIVE"))
+    if (!equalsIgnoreCase(lockType, RecordStore::kExclusiveLock))
         return d.fail(kStoreBadArgument, "lock type " + std::string(lockType));
     d.lock.release();
     return kStoreOk;

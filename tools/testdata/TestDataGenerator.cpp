@@ -64,13 +64,6 @@ struct FilePlan
     std::vector<Node> nodes; // nodes[0] is the root
 };
 
-std::string fileKeyText(long number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%05ld", number);
-    return text;
-}
-
 std::string join1(const std::vector<std::string>& fields)
 {
     std::string out;
@@ -398,7 +391,7 @@ bool Writer::writeStyles()
         ClearRecord(record);
         record.number = static_cast<std::int32_t>(style.id);
         record.created = "20100101080000";
-        record.fileKey = "00000";
+        record.fileKey = kStylesFileKey;
         // The link parameters: five section numbers, 0 meaning the section of that position.
         record.origin =
             std::string("0") + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0";
@@ -594,7 +587,7 @@ TestDataResult Writer::run()
         items[0].expanded = true;
         items[1].text = " Styles";
         items[1].level = 1;
-        items[1].data = "00000";
+        items[1].data = kStylesFileKey;
         for (const FilePlan& plan : m_files) {
             TreeItem item;
             item.text = plan.name;
