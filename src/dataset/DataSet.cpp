@@ -13,6 +13,16 @@
 
 namespace norvo {
 
+namespace {
+
+// The sharing of a data set listed by the administrator (kind "A"): field 1 of its sharing text.
+// A data set of the person's own is always opened for update.
+constexpr int kSharingPrivate = 0;
+constexpr int kSharingReadOnly = 1;
+constexpr int kSharingUpdate = 2;
+
+} // namespace
+
 DataSetSettings DataSetSettings::fromIni(PrivateIni& ini)
 {
     DataSetSettings settings;
@@ -60,7 +70,7 @@ bool DataSet::OpenDataSetParms(const std::string& path)
 
 bool DataSet::WriteDataSetParms()
 {
-    if (!m_parmsOpen || m_access == ReadOnly)
+    if (!m_parmsOpen || m_access == Access::ReadOnly)
         return true;
     std::string target =
         m_path + "/" +
@@ -107,7 +117,7 @@ bool DataSet::failOpen(SystemParmsFile& system)
     closeStore();
     system.parms().currentDataSet = 0;
     m_parmsOpen = false;
-    m_access = Closed;
+    m_access = Access::Closed;
     m_hooks.setBusy(false);
     return false;
 }
@@ -122,31 +132,31 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     // Data sets of this installation are always fully open to it; an attached one is governed
     // by its own sharing specification.
-    int mode = 2;
+    int mode = kSharingUpdate;
     if (entry.kind == "A")
         mode = static_cast<int>(std::strtol(GetField2(m_sharing, 1).c_str(), nullptr, 10));
-    if (mode == 0) {
+    if (mode == kSharingPrivate) {
         m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation,
                            kProgramTitle);
         return failOpen(system);
     }
-    if (mode == 1 || mode == 2) {
-        std::string stored = GetField2(m_sharing, mode == 1 ? 2 : 3);
+    if (mode == kSharingReadOnly || mode == kSharingUpdate) {
+        std::string stored = GetField2(m_sharing, mode == kSharingReadOnly ? 2 : 3);
         if (!stored.empty()) {
-            const char* caption =
-                mode == 1 ? "Norvo! - Enter Read Only Password" : "Norvo! - Enter Update Password";
+            const char* caption = mode == kSharingReadOnly ? "Norvo! - Enter Read Only Password"
+                                                           : "Norvo! - Enter Update Password";
             if (!askPassword(caption, stored))
                 return failOpen(system);
         }
     }
 
     bool opened = false;
-    if (mode == 1) {
+    if (mode == kSharingReadOnly) {
         opened = openStore(RecordStore::kOpenReadOnly);
-        m_access = ReadOnly;
+        m_access = Access::ReadOnly;
     } else {
         opened = openStore(RecordStore::kOpenUpdate);
-        m_access = Update;
+        m_access = Access::Update;
         if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != 0) {
             closeStore();
             int answer = m_port.showMessage("The Data Set - " + m_name +
@@ -156,7 +166,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
             if (answer != Answer::Ok)
                 return failOpen(system);
             opened = openStore(RecordStore::kOpenReadOnly);
-            m_access = ReadOnly;
+            m_access = Access::ReadOnly;
         }
     }
     if (!opened) {
@@ -168,7 +178,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     StoreInfo info;
     m_lastStatus = m_store->VmxInfo(info);
     if (m_lastStatus != 0 || info.descriptor != kNoteDescriptor) {
-        if (m_access == ReadOnly) {
+        if (m_access == Access::ReadOnly) {
             m_port.showMessage("The Data Set " + m_name +
                                    " is for a prior version of Norvo! \r\n"
                                    "Your access mode does not allow it to be converted at this "
@@ -207,7 +217,7 @@ void DataSet::CloseDataSet(const std::string& bookmark)
     (void)WriteDataSetParms();
     closeStore();
     m_parmsOpen = false;
-    m_access = Closed;
+    m_access = Access::Closed;
 }
 
 long DataSet::fileCount() const
