@@ -2,6 +2,7 @@
 
 #include "crypto/KeyWordStore.h"
 #include "crypto/LegacyCipher.h"
+#include "platform/Sodium.h"
 #include "platform/UserPort.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ constexpr int kB64 = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
 // letting a damaged field 9 exhaust the machine.
 constexpr std::size_t kMaxMemKiB = 1024 * 1024;
 constexpr unsigned long long kMaxPasses = 16;
-
-bool sodiumReady()
-{
-    static const bool ready = ::sodium_init() >= 0;
-    return ready;
-}
 
 std::string toBase64(const unsigned char* bytes, std::size_t size)
 {
@@ -315,7 +310,7 @@ bool NoteSealer::ensureKey(const std::string& caption)
         return ok;
     }
     return m_port.verifyPassword(
-        caption, "Enter Note Passcode", 0, 0,
+        caption, kNotePasscodeLabel, 0, 0,
         [this](const std::string& entry) { return passcodeMatches(entry); });
 }
 

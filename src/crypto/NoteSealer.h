@@ -37,6 +37,9 @@
 
 namespace norvo {
 
+// The prompt of the passcode dialog of an encrypted note.
+inline constexpr const char* kNotePasscodeLabel = "Enter Note Passcode";
+
 class KeyWordStore;
 class UserPort;
 

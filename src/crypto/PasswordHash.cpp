@@ -1,5 +1,7 @@
 #include "crypto/PasswordHash.h"
 
+#include "platform/Sodium.h"
+
 #include <sodium.h>
 
 namespace norvo {
@@ -7,14 +9,6 @@ namespace norvo {
 namespace {
 
 constexpr std::string_view kPrefix = "$argon2id$";
-
-bool sodiumReady()
-{
-    // sodium_init() is safe to call more than once, but once is enough; the static makes the
-    // first call thread-safe as well.
-    static const bool ready = ::sodium_init() >= 0;
-    return ready;
-}
 
 // Holds a deciphered secret and wipes it when done.
 class Secret

@@ -4,6 +4,7 @@
 #include "platform/FileFcns.h"
 #include "platform/StaleTemporaries.h"
 #include "platform/UserPort.h"
+#include "records/NoteRecord.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "text/StoredText.h"
@@ -14,14 +15,13 @@
 namespace norvo {
 
 namespace {
-constexpr const char* kAppTitle = "Norvo!";
 
-std::string fileKeyText(long number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%05ld", number);
-    return text;
-}
+// The sharing of a data set listed by the administrator (kind "A"): field 1 of its sharing text.
+// A data set of the person's own is always opened for update.
+constexpr int kSharingPrivate = 0;
+constexpr int kSharingReadOnly = 1;
+constexpr int kSharingUpdate = 2;
+
 } // namespace
 
 DataSetSettings DataSetSettings::fromIni(PrivateIni& ini)
@@ -48,17 +48,17 @@ bool DataSet::OpenDataSetParms(const std::string& path)
 {
     m_parmsOpen = false;
     if (!DirExists(path)) {
-        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     DataSetParms::Location location = DataSetParms::locate(path);
     if (!location.found) {
-        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     DataSetParms read;
     if (!read.readFile(location.path).ok) {
-        m_port.showMessage("Unable to load the Data Set - " + path, 0, kAppTitle);
+        m_port.showMessage("Unable to load the Data Set - " + path, 0, kProgramTitle);
         return false;
     }
     m_parms = std::move(read);
@@ -71,13 +71,14 @@ bool DataSet::OpenDataSetParms(const std::string& path)
 
 bool DataSet::WriteDataSetParms()
 {
-    if (!m_parmsOpen || m_access == ReadOnly)
+    if (!m_parmsOpen || m_access == Access::ReadOnly)
         return true;
     std::string target =
         m_path + "/" +
         std::string(m_earlyName ? DataSetParms::kEarlyFileName : DataSetParms::kFileName);
     if (!m_parms.writeFile(target).ok) {
-        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop, kAppTitle);
+        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop,
+                           kProgramTitle);
         return false;
     }
     return true;
@@ -118,7 +119,7 @@ bool DataSet::failOpen(SystemParmsFile& system)
     closeStore();
     system.parms().currentDataSet = 0;
     m_parmsOpen = false;
-    m_access = Closed;
+    m_access = Access::Closed;
     m_hooks.setBusy(false);
     return false;
 }
@@ -133,45 +134,46 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     // Data sets of this installation are always fully open to it; an attached one is governed
     // by its own sharing specification.
-    int mode = 2;
+    int mode = kSharingUpdate;
     if (entry.kind == "A")
         mode = static_cast<int>(std::strtol(GetField2(m_sharing, 1).c_str(), nullptr, 10));
-    if (mode == 0) {
-        m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation, kAppTitle);
+    if (mode == kSharingPrivate) {
+        m_port.showMessage(m_name + " -- Is a private Data Set", MsgCode::OkInformation,
+                           kProgramTitle);
         return failOpen(system);
     }
-    if (mode == 1 || mode == 2) {
-        std::string stored = GetField2(m_sharing, mode == 1 ? 2 : 3);
+    if (mode == kSharingReadOnly || mode == kSharingUpdate) {
+        std::string stored = GetField2(m_sharing, mode == kSharingReadOnly ? 2 : 3);
         if (!stored.empty()) {
-            const char* caption =
-                mode == 1 ? "Norvo! - Enter Read Only Password" : "Norvo! - Enter Update Password";
+            const char* caption = mode == kSharingReadOnly ? "Norvo! - Enter Read Only Password"
+                                                           : "Norvo! - Enter Update Password";
             if (!askPassword(caption, stored))
                 return failOpen(system);
         }
     }
 
     bool opened = false;
-    if (mode == 1) {
+    if (mode == kSharingReadOnly) {
         opened = openStore(RecordStore::kOpenReadOnly);
-        m_access = ReadOnly;
+        m_access = Access::ReadOnly;
     } else {
         opened = openStore(RecordStore::kOpenUpdate);
-        m_access = Update;
-        if (opened && m_store->VmxLock("EXCLUSIVE") != 0) {
+        m_access = Access::Update;
+        if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != 0) {
             closeStore();
             int answer = m_port.showMessage("The Data Set - " + m_name +
                                                 " - is currently being updated by another user\r\n"
                                                 "Do you want to open it for Read Only access?",
-                                            MsgCode::OkCancel, kAppTitle);
+                                            MsgCode::OkCancel, kProgramTitle);
             if (answer != Answer::Ok)
                 return failOpen(system);
             opened = openStore(RecordStore::kOpenReadOnly);
-            m_access = ReadOnly;
+            m_access = Access::ReadOnly;
         }
     }
     if (!opened) {
         m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         return failOpen(system);
     }
     // Only the holder of the update lock may clean up: a reader writes nothing at all.
@@ -181,18 +183,18 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     StoreInfo info;
     m_lastStatus = m_store->VmxInfo(info);
     if (m_lastStatus != 0 || info.descriptor != kNoteDescriptor) {
-        if (m_access == ReadOnly) {
+        if (m_access == Access::ReadOnly) {
             m_port.showMessage("The Data Set " + m_name +
                                    " is for a prior version of Norvo! \r\n"
                                    "Your access mode does not allow it to be converted at this "
                                    "time",
-                               MsgCode::OkInformation, kAppTitle);
+                               MsgCode::OkInformation, kProgramTitle);
             return failOpen(system);
         }
         int answer = m_port.showMessage("The Data Set \"" + m_name +
                                             "\" is for a prior version of Norvo! \r\n"
                                             "Would you like to convert it now?",
-                                        MsgCode::YesNoInformation, kAppTitle);
+                                        MsgCode::YesNoInformation, kProgramTitle);
         if (answer != Answer::Yes)
             return failOpen(system);
         m_parmsOpen = false;
@@ -228,7 +230,7 @@ void DataSet::CloseDataSet(const std::string& bookmark)
     (void)WriteDataSetParms();
     closeStore();
     m_parmsOpen = false;
-    m_access = Closed;
+    m_access = Access::Closed;
 }
 
 long DataSet::fileCount() const
@@ -294,24 +296,24 @@ bool DataSet::DeleteFile(long fileListItems, const std::vector<std::string>& not
 {
     // The file list always keeps its root, the styles, Deleted Items and one file.
     if (fileListItems <= 4) {
-        m_port.showMessage("You can not delete all of the files!", MsgCode::OkStop, kAppTitle);
+        m_port.showMessage("You can not delete all of the files!", MsgCode::OkStop, kProgramTitle);
         return false;
     }
     long current = m_parms.currentFile < 1 ? 1 : m_parms.currentFile;
     const std::string key = fileKey(current);
-    if (key == "DELTD") {
+    if (key == kDeletedItemsFileKey) {
         m_port.showMessage("You can not delete the 'Deleted Items' file", MsgCode::OkStop,
-                           kAppTitle);
+                           kProgramTitle);
         return false;
     }
     const std::string name = fileName(current);
-    if (m_port.showMessage("Delete File : " + name + " ?", MsgCode::OkCancel, kAppTitle) !=
+    if (m_port.showMessage("Delete File : " + name + " ?", MsgCode::OkCancel, kProgramTitle) !=
         Answer::Ok)
         return false;
     m_port.beep();
     m_port.beep();
     if (m_port.showMessage("Delete of a File CAN NOT BE UNDONE - Continue?", MsgCode::OkCancel,
-                           kAppTitle) != Answer::Ok)
+                           kProgramTitle) != Answer::Ok)
         return false;
 
     m_hooks.setStatusText("Deleting " + name);

@@ -34,7 +34,7 @@ struct DataSetSettings
 class DataSet : public KeyWordStore
 {
 public:
-    enum Access
+    enum class Access
     {
         Closed = 0,
         ReadOnly = 1,
@@ -71,7 +71,7 @@ public:
     // list tree, `noteKeys` the record keys of the file's tree.
     bool DeleteFile(long fileListItems, const std::vector<std::string>& noteKeys, bool deleteNotes);
 
-    bool IsReadOnly() const { return m_access == ReadOnly; }
+    bool IsReadOnly() const { return m_access == Access::ReadOnly; }
     // Field 5 (record numbers) and field 21 (message numbers): the value, then one up, written.
     long NextRecordNumber();
     long NextMessageNumber();
@@ -115,7 +115,7 @@ private:
     std::string m_sharing;
     std::string m_serialCounters;
     std::string m_storeId;
-    Access m_access = Closed;
+    Access m_access = Access::Closed;
     bool m_parmsOpen = false;
     bool m_storeOpen = false;
     bool m_earlyName = false;

@@ -26,9 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
 constexpr const char* kWriteTag = "Writing NvxTemp File";
-constexpr const char* kStyleFileKey = "00000";
 
 // The files of a record file that hold its content. The lock file (.isl) is left out on
 // purpose: it holds nothing, and keeping the old one keeps the lock this conversion holds on it
@@ -119,7 +117,7 @@ void reportStoreError(UserPort& port, int status, const std::string& tag)
 {
     if (status > 0)
         port.showMessage("Data Base Error " + RecordStore::VmxReturnCode(status) + "  " + tag,
-                         MsgCode::OkStop, kAppTitle);
+                         MsgCode::OkStop, kProgramTitle);
 }
 
 void closeStore(RecordStore& store)
@@ -202,7 +200,7 @@ bool Conversion::run()
     // run owns and keeps until the converted file is open again: no other copy of the program
     // can open the data set for update while it is copied or while its files are swapped.
     closeStore(m_store);
-    if (m_lock.acquire(RecordStore::filePath(m_base, ".isl")) != kStoreOk)
+    if (m_lock.acquire(RecordStore::filePath(m_base, RecordStore::kLockFile)) != kStoreOk)
         return false;
     if (!CopyFolder(m_port, folder, copyFolder))
         return false;
@@ -251,7 +249,7 @@ bool Conversion::run()
     finishSwap();
 
     m_lock.release();
-    if (m_store.VmxLock("EXCLUSIVE") != kStoreOk) {
+    if (m_store.VmxLock(RecordStore::kExclusiveLock) != kStoreOk) {
         (void)m_store.VmxClose();
         return false;
     }
@@ -428,7 +426,7 @@ bool ConvertOldestRecord(const StoreRecord& old, NoteRecord& out)
     // A note never changed after the day it was made showed no modified date.
     r.modified = modified == created ? std::string() : StampFromDayNumber(modified);
     r.lastLink = StampFromDayNumber(lastLink);
-    if (r.fileKey == kStyleFileKey) {
+    if (r.fileKey == kStylesFileKey) {
         long third = decimalText(header.field(7).text());
         if (third == 0)
             third = std::min<long>(3, count);
@@ -484,7 +482,7 @@ bool CopyFolder(UserPort& port, const std::string& source, const std::string& ta
     files.Refresh();
     for (long i = 0; i < files.Count(); ++i) {
         if (!copyFile(files.PathFile(i), target + "/" + files.File(i))) {
-            port.showMessage("File in use " + files.File(i), 0, kAppTitle);
+            port.showMessage("File in use " + files.File(i), 0, kProgramTitle);
             return false;
         }
     }
@@ -502,7 +500,7 @@ bool ConvertDataSet(UserPort& port, RecordStore& store, const std::string& baseP
         return true;
     conversion.undo();
     busy.end();
-    port.showMessage("Unable to Convert \"" + name + "\"", MsgCode::OkInformation, kAppTitle);
+    port.showMessage("Unable to Convert \"" + name + "\"", MsgCode::OkInformation, kProgramTitle);
     return false;
 }
 

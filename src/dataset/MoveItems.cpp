@@ -13,8 +13,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
-
 // The folder to move into: the item with that data string, or the folder of a note found so.
 int findTargetFolder(UserPort& port, const TreeList& tree, const std::string& folderData)
 {
@@ -22,7 +20,7 @@ int findTargetFolder(UserPort& port, const TreeList& tree, const std::string& fo
         return tree.count() > 0 ? 0 : -1;
     int found = tree.findData(folderData, TreeList::Match::Exact);
     if (found < 0) {
-        port.showMessage("Target Folder Not Found", MsgCode::OkInformation, kAppTitle);
+        port.showMessage("Target Folder Not Found", MsgCode::OkInformation, kProgramTitle);
         return -1;
     }
     if (!IsFolderData(tree.item(found).data))
@@ -83,7 +81,7 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
         TreeList work;
         std::string workPath;
         if (!LoadTreeFile(dataSet, work, targetKey, workPath)) {
-            port.showMessage("Target File Not Found", MsgCode::OkInformation, kAppTitle);
+            port.showMessage("Target File Not Found", MsgCode::OkInformation, kProgramTitle);
             return false;
         }
         const int target = findTargetFolder(port, work, targetFolderData);

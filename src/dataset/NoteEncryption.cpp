@@ -14,9 +14,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
-constexpr const char* kPasscodeLabel = "Enter Note Passcode";
-
 long recordNumber(const std::string& itemData)
 {
     return std::atol(GetField2(itemData, 1).c_str());
@@ -48,9 +45,9 @@ void NoteEncryption::clearShown()
 bool NoteEncryption::askPasscode(const std::string& caption)
 {
     ModalCount::Scope modal;
-    return m_port.verifyPassword(caption, kPasscodeLabel, 0, 0, [this](const std::string& entry) {
-        return m_sealer.passcodeMatches(entry);
-    });
+    return m_port.verifyPassword(
+        caption, kNotePasscodeLabel, 0, 0,
+        [this](const std::string& entry) { return m_sealer.passcodeMatches(entry); });
 }
 
 void NoteEncryption::showLocked()
@@ -69,7 +66,7 @@ std::optional<std::string> NoteEncryption::openBody(const NoteRecord& note)
     if (!texts)
         m_port.showMessage("This Encrypted Note can not be opened - it is damaged, or it was "
                            "encrypted with another Encrypt Key.  It has been left unchanged.",
-                           MsgCode::OkStop, kAppTitle);
+                           MsgCode::OkStop, kProgramTitle);
     return texts;
 }
 
@@ -209,7 +206,7 @@ bool NoteEncryption::DecryptNote(TreeList& tree)
     if (!m_state.shownUnlocked) {
         m_port.showMessage("To Un-Encrypt a Note, it must be showing, or - \r\n"
                            "Save an already Encrypted Note the same as a normal Note",
-                           MsgCode::OkInformation, kAppTitle);
+                           MsgCode::OkInformation, kProgramTitle);
         return false;
     }
     if (m_style != 3 && !askPasscode(" Norvo! - Passcode Required to Decrypt"))

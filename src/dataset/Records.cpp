@@ -1,6 +1,7 @@
 #include "dataset/Records.h"
 
 #include "crypto/BodySealer.h"
+#include "crypto/NoteSealer.h"
 #include "dataset/DataSet.h"
 #include "platform/UserPort.h"
 #include "store/RecordStore.h"
@@ -14,9 +15,6 @@
 namespace norvo {
 
 namespace {
-
-constexpr const char* kAppTitle = "Norvo!";
-constexpr const char* kDeletedItemsKey = "DELTD";
 
 // The number a key stands for, read as the old number reader did: blanks skipped, the leading
 // digits taken, 0 when there are none.
@@ -41,7 +39,7 @@ void Records::ReportRecordError(int status, int threshold, const std::string& ta
 {
     if (status > threshold)
         m_port.showMessage("Data Base Error " + RecordStore::VmxReturnCode(status) + "  " + tag,
-                           MsgCode::OkStop, kAppTitle);
+                           MsgCode::OkStop, kProgramTitle);
 }
 
 bool Records::readOnly() const
@@ -83,7 +81,7 @@ bool Records::ReadNote(long number)
     int status = read(std::to_string(number), m_note);
     if (status == kStoreNotFound) {
         m_port.showMessage("Selected Note has been deleted or moved", MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         return false;
     }
     if (status != kStoreOk) {
@@ -99,7 +97,7 @@ bool Records::ReadStyle(long styleId, bool fillTable)
     int status = read(std::to_string(styleId), m_style);
     if (status == kStoreNotFound) {
         m_port.showMessage("Selected Style has been deleted or moved", MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         return false;
     }
     if (status != kStoreOk) {
@@ -271,7 +269,7 @@ bool Records::MoveNoteToFile(const std::string& key, const std::string& targetKe
         ReportRecordError(status, 0, "MoveNoteToFile- " + key);
         return false;
     }
-    if (targetKey == kDeletedItemsKey) {
+    if (targetKey == kDeletedItemsFileKey) {
         m_import.origin = PutField1(m_import.origin, 2, m_import.fileKey);
         m_import.origin = PutField1(m_import.origin, 3, parentFolderData);
     }
@@ -295,7 +293,7 @@ bool Records::ReadNoteForOutput(long number)
     if (!m_outputUnlocked) {
         BodySealer* sealer = m_sealer;
         m_outputUnlocked = m_port.verifyPassword(
-            " Norvo! - A Note is locked", "Enter Note Passcode", 0, 0,
+            " Norvo! - A Note is locked", kNotePasscodeLabel, 0, 0,
             [sealer](const std::string& entry) { return sealer->passcodeMatches(entry); });
         if (!m_outputUnlocked)
             return false;

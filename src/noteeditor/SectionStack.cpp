@@ -1,6 +1,7 @@
 #include "noteeditor/SectionStack.h"
 
 #include "text/LinkWords.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +42,7 @@ std::string CheckTitle(std::string_view text)
     std::size_t bytes = 0;
     std::size_t characters = 0;
     while (bytes < line.size() && characters < kTitleLimit) {
-        ++bytes;
-        while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80)
-            ++bytes;
+        bytes = nextUtf8Character(line, bytes);
         ++characters;
     }
     line = line.substr(0, bytes);

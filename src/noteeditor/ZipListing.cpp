@@ -1,5 +1,6 @@
 #include "noteeditor/ZipListing.h"
 
+#include "text/Utf8.h"
 #include "time/DateFormat.h"
 
 #include <algorithm>
@@ -25,14 +26,6 @@ struct Entry
     std::string size;
 };
 
-// Characters, not bytes: a locale's date may hold non-ASCII month names.
-size_t characters(std::string_view text)
-{
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 std::string entryDate(const zip_stat_t& st)
 {
     if (!(st.valid & ZIP_STAT_MTIME))
@@ -42,7 +35,8 @@ std::string entryDate(const zip_stat_t& st)
         return {};
     const LocalDateTime moment{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
     std::string date = FormatDate(moment, "Short Date");
-    if (characters(date) < 10)
+    // Characters, not bytes: a locale's date may hold non-ASCII month names.
+    if (utf8CharacterCount(date) < 10)
         date.insert(0, "  ");
     return date;
 }

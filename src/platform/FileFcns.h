@@ -1,5 +1,6 @@
 #pragma once
-// File and folder tests shared by every program. Paths are Linux paths; a stored path that came
+// File and folder tests shared by every program, with no questions to the user (those are in
+// setup/FileQuestions.h). Paths are Linux paths; a stored path that came
 // from Windows is converted by the caller before it gets here.
 
 #include <string>
@@ -7,21 +8,12 @@
 
 namespace norvo {
 
-class UserPort;
-
 // False for an empty path or one holding "*" or "?"; true when a file (not a folder) is there.
 bool FileExists(std::string_view path);
 // False for an empty path or one holding "*" or "?"; true when a folder is there.
 bool DirExists(std::string_view path);
 // The path less one trailing separator ("/" or "\"); the root folder stays "/".
 std::string TrimTrailingBackslash(std::string_view path);
-
-// Makes sure a folder exists, asking before creating it when `ask` is set. A file of that name
-// is not a folder: the answer is false.
-bool EnsureFolder(UserPort& port, std::string_view folder, bool ask);
-
-// False (with a beep and the system's message) for a name holding \ / : * ? < > | or ".
-bool ValidateFileName(UserPort& port, std::string_view name);
 
 // A text file for display: the whole text, or the too-large or binary notice; empty on error.
 inline constexpr std::string_view kFileTooLarge = " **** FILE TOO LARGE TO LOAD ******";

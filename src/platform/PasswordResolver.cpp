@@ -1,5 +1,7 @@
 #include "platform/PasswordResolver.h"
 
+#include "text/Utf8.h"
+
 #include <utility>
 
 namespace norvo {
@@ -19,19 +21,10 @@ PasswordResolver::PasswordResolver(Matcher matcher, std::string label, int minLe
 {
 }
 
-// Length in characters, not bytes: a UTF-8 continuation byte does not start a character.
-static long long characterCount(const std::string& text)
-{
-    long long count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
-
 bool PasswordResolver::okEnabled(const std::string& entry) const
 {
-    return characterCount(entry) > m_minLength;
+    // Length in characters, not bytes.
+    return static_cast<long long>(utf8CharacterCount(entry)) > m_minLength;
 }
 
 PasswordResolver::Outcome PasswordResolver::submit(const std::string& entry)

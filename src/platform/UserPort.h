@@ -8,6 +8,9 @@
 
 namespace norvo {
 
+// The caption of the program's own messages.
+inline constexpr const char* kProgramTitle = "Norvo!";
+
 // Message box codes: the button set and icon, combined by addition as the program always did.
 namespace MsgCode {
 inline constexpr int SetForeground = 65536;

@@ -17,6 +17,12 @@
 
 namespace norvo {
 
+// The file keys the program reserves: the styles' file and Deleted Items, which every data set
+// has.
+inline constexpr const char* kStylesFileKey = "00000";
+inline constexpr const char* kDeletedItemsFileKey = "DELTD";
+inline constexpr const char* kDeletedItemsTitle = "Deleted Items";
+
 // A section as the editor holds it: label and text unescaped.
 struct NoteSection
 {

@@ -42,7 +42,7 @@ bool ReadOlderRecordString(std::string_view text, NoteRecord& record, const Styl
     r.sectionCount = leadingNumber<std::int16_t>(GetField2(header, 1));
     r.modified = StampFromDateText(GetField2(header, 2));
     r.created = StampFromDateText(GetField2(header, 4));
-    if (r.fileKey == "00000") {
+    if (r.fileKey == kStylesFileKey) {
         const std::string styleData = GetField2(header, 5);
         if (!styleData.empty())
             r.origin = PutField2(styleData, 2, styleData);

@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileFcns.h"
 
+#include <cstdio>
+
 namespace norvo {
 
 namespace {
@@ -14,6 +16,13 @@ constexpr std::size_t kMaxRecordBytes =
     kFixedBytes + kTextFields * (2 + BinaryRecord::kMaxTextBytes);
 
 } // namespace
+
+std::string fileKeyText(long number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%05ld", number);
+    return text;
+}
 
 DataSetParms::Location DataSetParms::locate(std::string_view dataSetFolder)
 {

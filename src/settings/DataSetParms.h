@@ -17,6 +17,9 @@
 
 namespace norvo {
 
+// A file key as the data set names its files: the number in five digits ("00012").
+std::string fileKeyText(long number);
+
 struct DataSetParms
 {
     static constexpr std::string_view kFileName = "NrvParms.Dir";

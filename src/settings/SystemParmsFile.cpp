@@ -12,7 +12,7 @@ bool SystemParmsFile::ReadSystemParms(UserPort& port)
     SystemParms read;
     if (!read.readFile(path()).ok) {
         port.showMessage("Fatal Error - NrvParms.Sys File Missing or Corrupt", MsgCode::OkStop,
-                         "Norvo!");
+                         kProgramTitle);
         return false;
     }
     m_parms = std::move(read);
@@ -22,7 +22,8 @@ bool SystemParmsFile::ReadSystemParms(UserPort& port)
 bool SystemParmsFile::WriteSystemParms(UserPort& port)
 {
     if (!m_parms.writeFile(path()).ok) {
-        port.showMessage("Fatal Error - NrvParms.Sys File I/O error", MsgCode::OkStop, "Norvo!");
+        port.showMessage("Fatal Error - NrvParms.Sys File I/O error", MsgCode::OkStop,
+                         kProgramTitle);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "platform/UserPort.h"
 #include "settings/DataSetParms.h"
 #include "settings/SystemParmsFile.h"
+#include "setup/FileQuestions.h"
 #include "setup/StandardStyles.h"
 #include "store/RecordStore.h"
 #include "text/StoredText.h"

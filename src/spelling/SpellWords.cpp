@@ -2,47 +2,11 @@
 
 #include "spelling/SpellChecker.h"
 #include "text/LinkWords.h"
+#include "text/Utf8.h"
 
 namespace norvo {
 
 namespace {
-
-struct CodePoint
-{
-    char32_t value = 0;
-    std::size_t length = 1; // bytes; an invalid byte is one code point of its own
-    bool valid = false;
-};
-
-CodePoint decodeAt(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1, true};
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return {0xFFFD, 1, false};
-    }
-    if (at + length > text.size())
-        return {0xFFFD, 1, false};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return {0xFFFD, 1, false};
-        value = (value << 6) | (byte(at + i) & 0x3F);
-    }
-    return {value, length, true};
-}
 
 bool isBlank(char32_t c)
 {
@@ -62,7 +26,7 @@ bool isApostrophe(char32_t c)
 
 // Letters, digits and combining marks of any script; punctuation and symbols of the blocks that
 // hold them are not.
-bool isWordChar(const CodePoint& cp)
+bool isWordChar(const Utf8Character& cp)
 {
     const char32_t c = cp.value;
     if (!cp.valid)
@@ -123,7 +87,7 @@ bool wanted(std::string_view text, const WordSpan& word, const SpellOptions& opt
     bool hasLower = false;
     int upper = 0;
     for (std::size_t at = word.start; at < word.start + word.length;) {
-        const CodePoint cp = decodeAt(text, at);
+        const Utf8Character cp = decodeUtf8(text, at);
         at += cp.length;
         if (isDigit(cp.value)) {
             hasDigit = true;
@@ -150,7 +114,7 @@ bool wordsOfRun(std::string_view text, std::size_t start, std::size_t end, Found
 {
     std::size_t at = start;
     while (at < end) {
-        CodePoint cp = decodeAt(text, at);
+        Utf8Character cp = decodeUtf8(text, at);
         if (!isWordChar(cp)) {
             at += cp.length;
             continue;
@@ -159,14 +123,14 @@ bool wordsOfRun(std::string_view text, std::size_t start, std::size_t end, Found
         std::size_t wordEnd = at + cp.length;
         at = wordEnd;
         while (at < end) {
-            cp = decodeAt(text, at);
+            cp = decodeUtf8(text, at);
             if (isWordChar(cp)) {
                 at += cp.length;
                 wordEnd = at;
                 continue;
             }
             if (isApostrophe(cp.value) && at + cp.length < end &&
-                isWordChar(decodeAt(text, at + cp.length))) {
+                isWordChar(decodeUtf8(text, at + cp.length))) {
                 at += cp.length;
                 continue;
             }
@@ -186,21 +150,19 @@ void walkWords(std::string_view text, std::size_t from, const SpellOptions& opti
     // Start at the beginning of the run holding `from`, so that a link is still seen whole.
     std::size_t at = std::min(from, text.size());
     while (at > 0) {
-        std::size_t back = at - 1;
-        while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80)
-            --back;
-        if (isBlank(decodeAt(text, back).value))
+        std::size_t back = utf8CharacterStart(text, at - 1);
+        if (isBlank(decodeUtf8(text, back).value))
             break;
         at = back;
     }
     while (at < text.size()) {
-        CodePoint cp = decodeAt(text, at);
+        Utf8Character cp = decodeUtf8(text, at);
         if (isBlank(cp.value)) {
             at += cp.length;
             continue;
         }
         const std::size_t runStart = at;
-        while (at < text.size() && !isBlank((cp = decodeAt(text, at)).value))
+        while (at < text.size() && !isBlank((cp = decodeUtf8(text, at)).value))
             at += cp.length;
         if (isLinkRun(text.substr(runStart, at - runStart)))
             continue;
@@ -212,13 +174,6 @@ void walkWords(std::string_view text, std::size_t from, const SpellOptions& opti
         if (!goOn)
             return;
     }
-}
-
-std::size_t previousCharBoundary(std::string_view text, std::size_t at)
-{
-    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return at;
 }
 
 } // namespace
@@ -263,7 +218,7 @@ std::size_t Utf16Offset(std::string_view utf8, std::size_t byteOffset)
     std::size_t at = 0;
     const std::size_t end = std::min(byteOffset, utf8.size());
     while (at < end) {
-        const CodePoint cp = decodeAt(utf8, at);
+        const Utf8Character cp = decodeUtf8(utf8, at);
         units += cp.value >= 0x10000 ? 2 : 1;
         at += cp.length;
     }
@@ -283,12 +238,12 @@ WordContext ContextOf(std::string_view text, const WordSpan& word, std::size_t r
 
     WordContext context;
     if (wordStart - lineStart > reach) {
-        lineStart = previousCharBoundary(text, wordStart - reach);
+        lineStart = utf8CharacterStart(text, wordStart - reach);
         context.text = "...";
     }
     const bool cutEnd = lineEnd - wordEnd > reach;
     if (cutEnd)
-        lineEnd = previousCharBoundary(text, wordEnd + reach);
+        lineEnd = utf8CharacterStart(text, wordEnd + reach);
     context.wordStart = context.text.size() + (wordStart - lineStart);
     context.text += text.substr(lineStart, lineEnd - lineStart);
     if (cutEnd)

@@ -68,6 +68,12 @@ public:
     static constexpr int kGetAtOrAfter = 8193;
     static constexpr int kGetNext = 8194;
     static constexpr int kGetNextPlain = 2;
+    // The four files, by their extensions (see above), and the one lock type of VmxLock.
+    static constexpr std::string_view kRecordsFile = ".isd";
+    static constexpr std::string_view kTextIndexFile = ".isf";
+    static constexpr std::string_view kLockFile = ".isl";
+    static constexpr std::string_view kMetaFile = ".ism";
+    static constexpr std::string_view kExclusiveLock = "EXCLUSIVE";
 
     RecordStore();
     ~RecordStore();

@@ -1,5 +1,6 @@
 #include "store/RecordStoreMeta.h"
 
+#include "platform/Sodium.h"
 #include "store/RecordStoreStatus.h"
 
 #include <charconv>
@@ -15,12 +16,6 @@ constexpr size_t kIdBytes = 16;
 constexpr size_t kVerifierBytes = 32;
 // Binds the verifier to this one use, so the same password hashed elsewhere cannot match it.
 constexpr std::string_view kVerifierContext = "norvo record store open password";
-
-bool sodiumReady()
-{
-    static const bool ready = ::sodium_init() >= 0;
-    return ready;
-}
 
 std::string toHex(const unsigned char* bytes, size_t size)
 {
@@ -86,7 +81,9 @@ bool isHex(std::string_view text, size_t digits)
 RecordStoreMeta RecordStoreMeta::make(std::string_view descriptor, std::string_view password)
 {
     RecordStoreMeta meta;
-    sodiumReady();
+    // Random ids need libsodium; without it the metadata has no verifier, which VmxCreate refuses.
+    if (!sodiumReady())
+        return meta;
     meta.descriptor = std::string(descriptor);
     meta.created = nowStamp();
     meta.storeId = randomHex(kIdBytes);

@@ -1,5 +1,7 @@
 #include "store/RecordStoreText.h"
 
+#include "text/Utf8.h"
+
 namespace norvo {
 
 std::optional<RecordTextLayout> RecordStoreText::layoutFor(const RecordDescriptor& descriptor)
@@ -31,34 +33,12 @@ void RecordStoreText::appendIndexable(std::string_view bytes, std::string& out)
             ++i;
             continue;
         }
-        // The length and the smallest code point of a sequence with this lead byte; anything
-        // else (NUL, a stray continuation byte, 0xF8 and up, hence 254 and 255) is not text.
-        size_t length = 0;
-        unsigned minimum = 0;
-        unsigned cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            minimum = 0x80;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            minimum = 0x800;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            minimum = 0x10000;
-            cp = c & 0x07;
-        }
-        bool valid = length > 0 && i + length <= n;
-        for (size_t k = 1; valid && k < length; ++k) {
-            auto cc = static_cast<unsigned char>(bytes[i + k]);
-            valid = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        valid = valid && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
+        // NUL, a stray continuation byte and a lead byte 0xF8 and up (hence the delimiters 254
+        // and 255) are not text.
+        Utf8Character character = decodeUtf8(bytes, i);
+        if (c != 0 && character.valid) {
+            out.append(bytes.substr(i, character.length));
+            i += character.length;
         } else {
             out.push_back(' ');
             ++i;

@@ -3,6 +3,7 @@
 #include "records/NoteRecord.h"
 #include "settings/DataSetParms.h"
 #include "settings/SystemParms.h"
+#include "testdata/TestTextMaker.h"
 #include "text/StoredText.h"
 #include "time/DayNumber.h"
 #include "trees/TreeList.h"
@@ -21,332 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---- Random numbers ------------------------------------------------------------------------
-
-// Ranges drawn from the engine by rejection, so every value is equally likely and the sequence
-// depends on the seed alone, never on the standard library's distributions.
-class Random
-{
-public:
-    explicit Random(std::uint64_t seed) : m_engine(seed) {}
-
-    // 0 to n - 1; 0 for n of 0.
-    std::uint64_t below(std::uint64_t n)
-    {
-        if (n <= 1)
-            return 0;
-        // 2^64 mod n: the values at the top that would make the low ones more likely.
-        const std::uint64_t skew = (std::numeric_limits<std::uint64_t>::max() % n + 1) % n;
-        std::uint64_t x = m_engine();
-        while (skew != 0 && x >= std::uint64_t{0} - skew)
-            x = m_engine();
-        return x % n;
-    }
-    long between(long low, long high)
-    {
-        return low + static_cast<long>(below(static_cast<std::uint64_t>(high - low) + 1));
-    }
-    bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
-    template <typename T, std::size_t N> const T& pick(const std::array<T, N>& list)
-    {
-        return list[below(N)];
-    }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-// ---- Words ---------------------------------------------------------------------------------
-
-constexpr auto kCommonWords = std::to_array<std::string_view>(
-    {"the",  "and",   "of",    "to",     "a",     "in",   "for", "is",     "on",   "that",
-     "with", "as",    "at",    "by",     "from",  "this", "it",  "be",     "or",   "we",
-     "will", "about", "after", "before", "our",   "all",  "new", "more",   "some", "into",
-     "over", "when",  "then",  "which",  "their", "not",  "can", "should", "each", "other"});
-
-constexpr auto kWords = std::to_array<std::string_view>(
-    {"meeting",   "invoice",  "garden",   "recipe",   "project",  "account",  "budget",
-     "schedule",  "report",   "letter",   "customer", "supplier", "order",    "delivery",
-     "payment",   "contract", "holiday",  "flight",   "hotel",    "train",    "ticket",
-     "museum",    "library",  "book",     "chapter",  "author",   "review",   "summary",
-     "question",  "answer",   "problem",  "solution", "idea",     "plan",     "draft",
-     "version",   "release",  "feature",  "server",   "network",  "printer",  "backup",
-     "password",  "folder",   "document", "picture",  "camera",   "lens",     "kitchen",
-     "bathroom",  "window",   "door",     "roof",     "paint",    "tools",    "hammer",
-     "doctor",    "dentist",  "medicine", "exercise", "running",  "bicycle",  "weather",
-     "morning",   "evening",  "weekend",  "monday",   "friday",   "january",  "april",
-     "september", "december", "birthday", "wedding",  "family",   "friends",  "neighbour",
-     "school",    "teacher",  "lesson",   "homework", "exam",     "music",    "guitar",
-     "piano",     "concert",  "album",    "movie",    "theatre",  "river",    "mountain",
-     "forest",    "beach",    "island",   "city",     "village",  "street",   "market",
-     "coffee",    "bread",    "cheese",   "apples",   "tomatoes", "garlic",   "onions",
-     "butter",    "flour",    "sugar",    "salt",     "pepper",   "oven",     "minutes",
-     "hours",     "price",    "discount", "receipt",  "warranty", "repair",   "insurance",
-     "tax",       "bank",     "loan",     "savings",  "pension",  "salary",   "office",
-     "manager",   "team",     "agenda",   "minutes",  "deadline", "estimate", "quote",
-     "sample",    "test",     "result",   "analysis", "data",     "chart",    "table",
-     "check",     "call",     "write",    "send",     "buy",      "pay",      "book",
-     "visit",     "fix",      "clean",    "update",   "finish",   "start",    "remember",
-     "important", "urgent",   "quick",    "simple",   "early",    "late",     "green",
-     "blue",      "large",    "small",    "old",      "second"});
-
-// UTF-8 words, so every generated set carries text beyond ASCII.
-constexpr auto kWideWords = std::to_array<std::string_view>(
-    {"café", "naïve", "résumé", "Müller", "façade", "São Paulo", "smörgåsbord", "jalapeño",
-     "Zürich", "crème brûlée", "Ångström", "piñata", "Kraków", "déjà vu"});
+using testdata::dayText;
+using testdata::kFirstDay;
+using testdata::kLastModifiedDay;
+using testdata::kLastReminderDay;
+using testdata::kSpanDays;
+using testdata::Random;
+using testdata::Section;
+using testdata::TextMaker;
+using testdata::twoDigits;
 
 constexpr auto kFileNames = std::to_array<std::string_view>(
     {"Personal",  "Work",     "Projects", "Recipes", "Travel",  "Contacts",    "Reading List",
      "Household", "Research", "Finances", "Garden",  "Music",   "Photography", "Health",
      "Software",  "Meetings", "Ideas",    "Journal", "Clients", "Archive"});
-
-constexpr auto kFieldLabels = std::to_array<std::string_view>(
-    {"Name:", "Phone:", "Web Site:", "E-mail:", "Address:", "Status:", "Due:", "Reference:",
-     "Contact:", "Category:", "Source:", "Price:"});
-constexpr auto kTextLabels = std::to_array<std::string_view>(
-    {"", "Notes:", "Description:", "Summary:", "Details:", "Comments:"});
-constexpr auto kBulletLabels =
-    std::to_array<std::string_view>({"To Do:", "Items:", "Ideas:", "Shopping:", "Questions:"});
-constexpr auto kNumberLabels =
-    std::to_array<std::string_view>({"Steps:", "Agenda:", "Priorities:", "Instructions:"});
-
-constexpr const char* kLineBreak = "\r\n";
-
-// ---- Dates ---------------------------------------------------------------------------------
-
-// Day numbers of the span the notes are created in: 1 January 2010 to the end of 2024.
-constexpr long kFirstDay = 40179;
-constexpr long kSpanDays = 5479;
-constexpr long kLastModifiedDay = 46022; // 31 December 2025
-constexpr long kLastReminderDay = 46387; // 31 December 2026
-
-std::string twoDigits(long n)
-{
-    char text[24]; // room for any long: GCC checks the -O2 format width against it
-    std::snprintf(text, sizeof text, "%02ld", n);
-    return text;
-}
-
-std::string dayText(long day)
-{
-    return StampFromDayNumber(day).substr(0, 8);
-}
-
-// ---- Texts ---------------------------------------------------------------------------------
-
-struct Section
-{
-    int kind = 1;
-    bool hasLink = false;
-    std::string label;
-    std::string text;
-};
-
-class TextMaker
-{
-public:
-    explicit TextMaker(Random& random) : m_random(random) {}
-
-    std::string_view plainWord() { return m_random.pick(kWords); }
-
-    std::string word()
-    {
-        std::uint64_t r = m_random.below(100);
-        if (r < 35)
-            return std::string(m_random.pick(kCommonWords));
-        if (r < 37)
-            return std::string(m_random.pick(kWideWords));
-        return std::string(plainWord());
-    }
-
-    static std::string capitalized(std::string text)
-    {
-        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-            text[0] = static_cast<char>(text[0] - 'a' + 'A');
-        return text;
-    }
-
-    std::string digits(int count)
-    {
-        std::string out;
-        for (int i = 0; i < count; ++i)
-            out.push_back(static_cast<char>('0' + m_random.below(10)));
-        return out;
-    }
-
-    std::string webLink()
-    {
-        if (m_random.chance(70))
-            return "http://www.example.com/" + std::string(plainWord()) + "/" +
-                   std::string(plainWord()) + ".html";
-        return "https://www.example.org/" + std::string(plainWord()) + "?id=" + digits(5);
-    }
-    std::string mailLink()
-    {
-        return "mailto:" + std::string(plainWord()) + "." + std::string(plainWord()) +
-               "@example.com";
-    }
-    std::string phoneLink() { return "(555) " + digits(3) + "-" + digits(4); }
-    std::string anyLink()
-    {
-        switch (m_random.below(5)) {
-        case 0:
-        case 1:
-            return webLink();
-        case 2:
-            return mailLink();
-        case 3:
-            return phoneLink();
-        default:
-            return "ftp://ftp.example.net/pub/" + std::string(plainWord()) + ".zip";
-        }
-    }
-
-    std::string words(long low, long high)
-    {
-        std::string out;
-        for (long i = 0, n = m_random.between(low, high); i < n; ++i) {
-            if (i)
-                out += ' ';
-            out += word();
-        }
-        return out;
-    }
-
-    std::string sentence()
-    {
-        std::string out = capitalized(words(5, 16));
-        std::uint64_t end = m_random.below(20);
-        out += end == 0 ? "?" : end == 1 ? "!" : ".";
-        return out;
-    }
-
-    // Sentences in paragraphs; with `link` one sentence mentions a link.
-    std::string paragraphs(long low, long high, bool link)
-    {
-        std::string out;
-        long count = m_random.between(low, high);
-        long linkAt = link ? m_random.between(0, count - 1) : -1;
-        for (long p = 0; p < count; ++p) {
-            if (p)
-                out += std::string(kLineBreak) + kLineBreak;
-            for (long s = 0, n = m_random.between(1, 5); s < n; ++s) {
-                if (s)
-                    out += ' ';
-                if (p == linkAt && s == 0)
-                    out += "See " + anyLink() + " for " + words(1, 4) + ".";
-                else
-                    out += sentence();
-            }
-        }
-        return out;
-    }
-
-    std::string lines(long low, long high, long wordsLow, long wordsHigh, bool link)
-    {
-        std::string out;
-        long count = m_random.between(low, high);
-        long linkAt = link ? m_random.between(0, count - 1) : -1;
-        for (long i = 0; i < count; ++i) {
-            if (i)
-                out += kLineBreak;
-            out += i == linkAt ? capitalized(words(1, 3)) + " " + anyLink()
-                               : capitalized(words(wordsLow, wordsHigh));
-        }
-        return out;
-    }
-
-    Section labelledSection()
-    {
-        Section s;
-        s.kind = 0;
-        s.label = std::string(m_random.pick(kFieldLabels));
-        if (s.label == "Phone:") {
-            s.text = phoneLink();
-            s.hasLink = true;
-        } else if (s.label == "Web Site:") {
-            s.text = webLink();
-            s.hasLink = true;
-        } else if (s.label == "E-mail:") {
-            s.text = mailLink();
-            s.hasLink = true;
-        } else if (s.label == "Address:") {
-            s.text = std::to_string(m_random.between(1, 999)) + " " +
-                     capitalized(std::string(plainWord())) + " Street" + kLineBreak +
-                     capitalized(std::string(plainWord())) + ", " + digits(5);
-        } else if (s.label == "Due:") {
-            long day = kFirstDay + m_random.between(0, kSpanDays);
-            std::string d = dayText(day);
-            s.text = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2);
-        } else if (s.label == "Price:") {
-            s.text = "$" + std::to_string(m_random.between(1, 2500)) + "." + digits(2);
-        } else {
-            s.text = capitalized(words(1, 5));
-        }
-        return s;
-    }
-
-    Section section(int kind)
-    {
-        Section s;
-        s.kind = kind;
-        switch (kind) {
-        case 0:
-            return labelledSection();
-        case 1:
-            s.label = std::string(m_random.pick(kTextLabels));
-            s.hasLink = m_random.chance(20);
-            s.text = paragraphs(1, 4, s.hasLink);
-            break;
-        case 2:
-            s.label = std::string(m_random.pick(kBulletLabels));
-            s.hasLink = m_random.chance(10);
-            s.text = lines(2, 8, 2, 7, s.hasLink);
-            break;
-        default:
-            s.label = std::string(m_random.pick(kNumberLabels));
-            s.hasLink = m_random.chance(10);
-            s.text = lines(2, 6, 3, 10, s.hasLink);
-            break;
-        }
-        return s;
-    }
-
-    // Free text of at least `size` bytes: a long transcript or a pasted document.
-    std::string largeText(std::size_t size)
-    {
-        std::string out;
-        out.reserve(size + 2048);
-        while (out.size() < size) {
-            if (!out.empty())
-                out += std::string(kLineBreak) + kLineBreak;
-            out += paragraphs(1, 1, false);
-        }
-        return out;
-    }
-
-    std::string title()
-    {
-        std::string t = capitalized(words(2, 7));
-        if (m_random.chance(5))
-            t += " " + std::to_string(m_random.between(2010, 2024));
-        return t;
-    }
-
-    std::string folderTitle()
-    {
-        std::string t = capitalized(std::string(plainWord()));
-        std::uint64_t r = m_random.below(10);
-        if (r < 4)
-            t += " " + capitalized(std::string(plainWord()));
-        else if (r < 6)
-            t += " " + std::to_string(m_random.between(2010, 2024));
-        return t;
-    }
-
-private:
-    Random& m_random;
-};
 
 // ---- The plan of the files -----------------------------------------------------------------
 
@@ -374,13 +63,6 @@ struct FilePlan
     std::string name;
     std::vector<Node> nodes; // nodes[0] is the root
 };
-
-std::string fileKeyText(long number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%05ld", number);
-    return text;
-}
 
 std::string join1(const std::vector<std::string>& fields)
 {
@@ -709,7 +391,7 @@ bool Writer::writeStyles()
         ClearRecord(record);
         record.number = static_cast<std::int32_t>(style.id);
         record.created = "20100101080000";
-        record.fileKey = "00000";
+        record.fileKey = kStylesFileKey;
         // The link parameters: five section numbers, 0 meaning the section of that position.
         record.origin =
             std::string("0") + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0";
@@ -905,7 +587,7 @@ TestDataResult Writer::run()
         items[0].expanded = true;
         items[1].text = " Styles";
         items[1].level = 1;
-        items[1].data = "00000";
+        items[1].data = kStylesFileKey;
         for (const FilePlan& plan : m_files) {
             TreeItem item;
             item.text = plan.name;

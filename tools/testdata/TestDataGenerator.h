@@ -17,6 +17,7 @@
 // All records go in as one bulk with the text index built once at the end, which is what makes
 // a large set quick to make.
 
+#include "records/NoteRecord.h"
 #include "records/StylePaths.h"
 #include "settings/BinaryRecord.h"
 #include "store/RecordStore.h"
@@ -69,8 +70,8 @@ public:
     // Above this a body counts as large.
     static constexpr std::size_t kLargeBody = 100 * 1024;
     // Deleted Items as the program names it, with its picture.
-    static constexpr std::string_view kDeletedItemsKey = "DELTD";
-    static constexpr std::string_view kDeletedItemsName = "Deleted Items";
+    static constexpr std::string_view kDeletedItemsKey = kDeletedItemsFileKey;
+    static constexpr std::string_view kDeletedItemsName = kDeletedItemsTitle;
     static constexpr std::int32_t kDeletedItemsPicture = 95;
 
     explicit TestDataGenerator(TestDataOptions options) : m_options(std::move(options)) {}

@@ -1,6 +1,6 @@
 #include "Json.h"
 
-#include "text/TextEncoding.h"
+#include "text/Utf8.h"
 
 namespace nrvtool {
 
@@ -12,14 +12,10 @@ std::string jsonString(std::string_view text)
         auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             // Copy a whole valid UTF-8 sequence, or mark the stray byte.
-            size_t length = (c & 0xE0) == 0xC0   ? 2
-                            : (c & 0xF0) == 0xE0 ? 3
-                            : (c & 0xF8) == 0xF0 ? 4
-                                                 : 1;
-            if (length > 1 && i + length <= text.size() &&
-                norvo::IsValidUtf8(text.substr(i, length))) {
-                out += text.substr(i, length);
-                i += length;
+            norvo::Utf8Character character = norvo::decodeUtf8(text, i);
+            if (character.valid) {
+                out += text.substr(i, character.length);
+                i += character.length;
             } else {
                 out += "\\ufffd";
                 ++i;

@@ -1,0 +1,438 @@
+#include "platform/AtomicFile.h"
+#include "store/RecordStoreImpl.h"
+#include "store/StoreSchema.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvo {
+
+using namespace recordstore;
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// -1 when the file is missing.
+long long fileSize(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+void removeDatabaseFiles(const std::string& path)
+{
+    ::unlink(path.c_str());
+    ::unlink((path + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
+           });
+}
+
+std::string readWholeFile(const std::string& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream text;
+    if (ok)
+        text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+int RecordStore::Impl::configure()
+{
+    int rc = ::sqlite3_extended_result_codes(db, 1);
+    if (rc == SQLITE_OK)
+        rc = ::sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK)
+        return failSql(rc, "busy timeout");
+    // A record file comes from outside; its schema may not call anything but plain SQL.
+    rc = ::sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = ::sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (rc != SQLITE_OK)
+        return failSql(rc, "configure");
+    // Deleted and replaced content is overwritten with zeros, so that the plain words of a
+    // note that has since been encrypted do not linger in free space (see VmxScrub). The
+    // setting carries over to the text index when it is attached.
+    return exec(std::string("PRAGMA synchronous=FULL; PRAGMA secure_delete=ON; "
+                            "PRAGMA cache_size=") +
+                kCacheSize + "; PRAGMA mmap_size=" + kMmapSize + ";");
+}
+
+int RecordStore::Impl::checkRecordsFile(const std::string& isd)
+{
+    int status = checkRecordsContent(isd);
+    // A database without our tables (another program's file) fails with a plain SQL
+    // error; at this point that means "not a record file", not an I/O fault.
+    return status == kStoreIoError && (::sqlite3_errcode(db) & 0xFF) == SQLITE_ERROR ? kStoreDamaged
+                                                                                     : status;
+}
+
+int RecordStore::Impl::checkRecordsContent(const std::string& isd)
+{
+    int rc = SQLITE_OK;
+    auto format = metaNumber("store_meta", "format", rc);
+    if (!format)
+        return rc == SQLITE_OK ? fail(kStoreDamaged, isd + ": no store format") : failSql(rc, isd);
+    if (*format > kRecordStoreFormat)
+        return fail(kStoreNewerFormat, isd + ": format " + std::to_string(*format));
+    auto id = metaText("store_meta", "store-id", rc);
+    auto text = metaText("store_meta", "descriptor", rc);
+    if (!id || !text || *id != meta.storeId || *text != meta.descriptor)
+        return fail(kStoreDamaged, isd + ": does not belong to its .ism file");
+    if (!metaNumber("store_meta", "generation", rc))
+        return fail(kStoreDamaged, isd + ": no generation");
+
+    // With the log empty, the file holds the whole database, so a file shorter than its
+    // own header's page count has lost its end (a truncated copy, a full disk).
+    long long walSize = fileSize(isd + "-wal");
+    if (walSize <= 0) {
+        auto pages = pragmaNumber("PRAGMA main.page_count", rc);
+        auto pageSize = pragmaNumber("PRAGMA main.page_size", rc);
+        if (!pages || !pageSize)
+            return failSql(rc, isd);
+        if (fileSize(isd) < *pages * *pageSize)
+            return fail(kStoreDamaged, isd + ": the file is shorter than its contents");
+    }
+    return kStoreOk;
+}
+
+int RecordStore::Impl::createTextFile(const std::string& isf)
+{
+    removeDatabaseFiles(isf);
+    return createTextDatabase(isf, meta.storeId, 0, textLayout.has_value(), detail);
+}
+
+int RecordStore::Impl::createTextDatabase(const std::string& isf, const std::string& storeId,
+                                          std::int64_t generation, bool withTable,
+                                          std::string& detail)
+{
+    sqlite3* t = nullptr;
+    int rc = ::sqlite3_open_v2(
+        isf.c_str(), &t, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::string sql = "PRAGMA journal_mode=WAL; BEGIN;" + StoreSchema::textSchema(withTable) +
+                      "INSERT INTO text_meta VALUES('format', " +
+                      std::to_string(kRecordStoreFormat) + "), ('store-id', '" + storeId +
+                      "'), ('generation', " + std::to_string(generation) + "); COMMIT;";
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = ::sqlite3_exec(t, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        detail = isf + ": " + (message ? message : ::sqlite3_errstr(rc));
+        ::sqlite3_free(message);
+        ::sqlite3_close(t);
+        removeDatabaseFiles(isf);
+        return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
+    }
+    rc = ::sqlite3_close(t);
+    if (rc != SQLITE_OK) {
+        detail = isf + ": " + ::sqlite3_errstr(rc);
+        return kStoreIoError;
+    }
+    return kStoreOk;
+}
+
+int RecordStore::Impl::attach(const std::string& isf)
+{
+    int rc = SQLITE_OK;
+    Use q(statement(std::string("ATTACH DATABASE ?1 AS ") + StoreSchema::kTextAlias, &rc));
+    if (!q)
+        return preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_text(q.get(), 1, isf.c_str(), -1, SQLITE_TRANSIENT)) != SQLITE_OK ||
+        (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+        return failSql(rc, isf);
+    return kStoreOk;
+}
+
+void RecordStore::Impl::detach()
+{
+    // ATTACH/DETACH change the schema; drop statements that name the attached file first.
+    finalizeAll();
+    (void)exec(std::string("DETACH DATABASE ") + StoreSchema::kTextAlias);
+}
+
+bool RecordStore::Impl::textFileBelongs()
+{
+    int rc = SQLITE_OK;
+    auto id = metaText(textMeta(), "store-id", rc);
+    auto generation = metaNumber(textMeta(), "generation", rc);
+    if (!id || *id != meta.storeId || !generation)
+        return false;
+    Use q(statement("SELECT 1 FROM " + textTable() + " LIMIT 0", &rc));
+    return q && ::sqlite3_step(q.get()) == SQLITE_DONE;
+}
+
+int RecordStore::Impl::attachTextIndex()
+{
+    textAttached = false;
+    if (!textLayout)
+        return kStoreOk;
+    std::string isf = RecordStore::filePath(base, RecordStore::kTextIndexFile);
+    if (!fileExists(isf)) {
+        if (readOnly)
+            return kStoreOk;
+        if (int status = createTextFile(isf))
+            return status;
+    }
+    if (attach(isf) == kStoreOk && textFileBelongs()) {
+        textAttached = true;
+        return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
+    }
+    detach();
+    if (readOnly)
+        return kStoreOk;
+    // Deleting the file under another updater would leave it writing to a lost file;
+    // only the lock holder (or a moment's holder) may replace it.
+    bool hadLock = lock.held();
+    if (!hadLock && lock.acquire(RecordStore::filePath(base, RecordStore::kLockFile)) != kStoreOk)
+        return kStoreOk;
+    int status = createTextFile(isf);
+    if (!hadLock)
+        lock.release();
+    if (status)
+        return status;
+    if ((status = attach(isf)) != kStoreOk)
+        return status;
+    if (!textFileBelongs())
+        return fail(kStoreDamaged, isf + ": the text index could not be made");
+    textAttached = true;
+    return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
+}
+
+int RecordStore::VmxCreate(const std::string& basePath, std::string_view descriptorText,
+                           std::string_view password)
+{
+    auto descriptor = RecordDescriptor::parse(descriptorText);
+    if (!descriptor)
+        return kStoreBadDescriptor;
+    std::string isd = filePath(basePath, RecordStore::kRecordsFile),
+                isf = filePath(basePath, RecordStore::kTextIndexFile);
+    std::string isl = filePath(basePath, RecordStore::kLockFile),
+                ism = filePath(basePath, RecordStore::kMetaFile);
+    if (fileExists(isd) || fileExists(isd + "-wal") || fileExists(ism))
+        return kStoreExists;
+
+    RecordStoreMeta meta = RecordStoreMeta::make(descriptorText, password);
+    if (meta.verifier.empty())
+        return kStoreIoError;
+    std::string detail;
+    auto undo = [&](int status) {
+        removeDatabaseFiles(isd);
+        removeDatabaseFiles(isf);
+        ::unlink(isl.c_str());
+        return status;
+    };
+
+    sqlite3* db = nullptr;
+    int rc = ::sqlite3_open_v2(isd.c_str(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
+    // Large pages keep a note of a few KB on one page instead of spilling onto overflow pages.
+    std::string sql = "PRAGMA page_size=" + std::to_string(StoreSchema::kPageSize) +
+                      "; PRAGMA journal_mode=WAL; BEGIN;" +
+                      StoreSchema::recordsSchema(*descriptor) + "COMMIT;";
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = ::sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* put = nullptr;
+        rc = ::sqlite3_prepare_v2(db, "INSERT INTO store_meta VALUES(?1, ?2)", -1, &put, nullptr);
+        auto row = [&](const char* name, const std::string* text, std::int64_t number) {
+            if (rc != SQLITE_OK)
+                return;
+            rc = ::sqlite3_bind_text(put, 1, name, -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK)
+                rc = text ? ::sqlite3_bind_text(put, 2, text->c_str(), -1, SQLITE_TRANSIENT)
+                          : ::sqlite3_bind_int64(put, 2, number);
+            if (rc == SQLITE_OK)
+                rc = ::sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : ::sqlite3_errcode(db);
+            if (rc == SQLITE_OK)
+                rc = ::sqlite3_reset(put);
+        };
+        row("format", nullptr, kRecordStoreFormat);
+        row("descriptor", &meta.descriptor, 0);
+        row("store-id", &meta.storeId, 0);
+        row("generation", nullptr, 1);
+        ::sqlite3_finalize(put);
+    }
+    // Whatever SQLite says (no such folder, no write access, disk full), for a new file it
+    // means the file could not be written.
+    if (rc != SQLITE_OK) {
+        ::sqlite3_free(message);
+        ::sqlite3_close(db);
+        return undo(kStoreIoError);
+    }
+    if (::sqlite3_close(db) != SQLITE_OK)
+        return undo(kStoreIoError);
+
+    removeDatabaseFiles(isf);
+    auto layout = RecordStoreText::layoutFor(*descriptor);
+    if (Impl::createTextDatabase(isf, meta.storeId, 1, layout.has_value(), detail) != kStoreOk)
+        return undo(kStoreIoError);
+
+    int fd = ::open(isl.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return undo(kStoreIoError);
+    ::close(fd);
+
+    // Written last: a record file without its .ism is an unfinished one and opens as damaged.
+    if (!AtomicFile::write(ism, meta.toText()))
+        return undo(kStoreIoError);
+    return kStoreOk;
+}
+
+int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view password)
+{
+    Impl& d = *m_impl;
+    d.close();
+    d.detail.clear();
+    if (mode != kOpenAlone && mode != kOpenReadOnly && mode != kOpenUpdate)
+        return d.fail(kStoreBadArgument, "open mode " + std::to_string(mode));
+    std::string isd = filePath(basePath, RecordStore::kRecordsFile),
+                ism = filePath(basePath, RecordStore::kMetaFile);
+    if (!fileExists(isd))
+        return fileExists(ism) ? d.fail(kStoreDamaged, isd + ": missing")
+                               : d.fail(kStoreNoFile, isd + ": missing");
+    bool read = false;
+    std::string metaText = readWholeFile(ism, read);
+    if (!read)
+        return d.fail(kStoreDamaged, ism + ": missing or unreadable");
+    if (int status = RecordStoreMeta::parse(metaText, d.meta))
+        return d.fail(status, ism + ": not a record file description");
+    if (!d.meta.passwordMatches(password))
+        return d.fail(kStoreWrongPassword, ism + ": the password does not match");
+    d.descriptor = RecordDescriptor::parse(d.meta.descriptor);
+    if (!d.descriptor)
+        return d.fail(kStoreDamaged, ism + ": the descriptor cannot be read");
+    d.textLayout = RecordStoreText::layoutFor(*d.descriptor);
+    d.base = basePath;
+    d.mode = mode;
+    d.readOnly = mode == kOpenReadOnly;
+
+    auto failOpen = [&](int status) {
+        std::string why = d.detail;
+        d.close();
+        d.detail = why;
+        return status;
+    };
+    if (mode == kOpenAlone) {
+        if (int status = d.lock.acquire(filePath(basePath, RecordStore::kLockFile), &d.detail))
+            return failOpen(status);
+    }
+    int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = ::sqlite3_open_v2(isd.c_str(), &d.db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return failOpen(d.failSql(rc, isd));
+    if (int status = d.configure())
+        return failOpen(status == kStoreIoError ? kStoreDamaged : status);
+    if (int status = d.checkRecordsFile(isd))
+        return failOpen(status);
+    if (!d.readOnly) {
+        // A file copied in from elsewhere may have lost its log mode; updates need it.
+        if (int status = d.exec("PRAGMA journal_mode=WAL"))
+            return failOpen(status);
+    }
+    d.putSql = StoreSchema::putRecordSql(*d.descriptor);
+    if (int status = d.attachTextIndex())
+        return failOpen(status);
+    if (!d.readOnly && d.textAttached) {
+        // A crash between the two files' commits, or a bulk whose rebuild never ran, leaves
+        // the generations apart; the records are right, so the index is made again from them.
+        int rc2 = SQLITE_OK;
+        auto main = d.metaNumber("store_meta", "generation", rc2);
+        auto text = d.metaNumber(d.textMeta(), "generation", rc2);
+        if (!main || !text)
+            return failOpen(d.failSql(rc2 == SQLITE_OK ? SQLITE_CORRUPT : rc2, "generation"));
+        if (*main != *text) {
+            if (int status = d.rebuildTextTransaction())
+                return failOpen(status);
+        }
+    }
+    return kStoreOk;
+}
+
+int RecordStore::VmxLock(std::string_view lockType)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (!equalsIgnoreCase(lockType, RecordStore::kExclusiveLock))
+        return d.fail(kStoreBadArgument, "lock type " + std::string(lockType));
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "a read-only handle cannot take the update lock");
+    return d.lock.acquire(filePath(d.base, RecordStore::kLockFile), &d.detail);
+}
+
+int RecordStore::VmxUnlock(std::string_view lockType)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (!equalsIgnoreCase(lockType, RecordStore::kExclusiveLock))
+        return d.fail(kStoreBadArgument, "lock type " + std::string(lockType));
+    d.lock.release();
+    return kStoreOk;
+}
+
+int RecordStore::VmxScrub()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly || d.inBulk)
+        return kStoreOk;
+    // Words waiting to be indexed or removed go first, so the merge below drops the old ones.
+    if (int status = d.flushPendingText())
+        return status;
+    // The text index keeps the words of replaced rows in older segments until they are merged.
+    if (d.textAttached) {
+        if (int status = d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')"))
+            return status;
+    }
+    int rc =
+        ::sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // A reader in another process keeps the log from being emptied; the next scrub or the last
+    // close empties it.
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
+        return d.failSql(rc, "checkpoint");
+    return kStoreOk;
+}
+
+int RecordStore::VmxFlush()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly || d.inBulk)
+        return kStoreOk;
+    int rc =
+        ::sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // A reader in another process may keep part of the log busy; what was committed is safe
+    // in the log all the same.
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
+        return d.failSql(rc, "checkpoint");
+    return kStoreOk;
+}
+
+} // namespace norvo

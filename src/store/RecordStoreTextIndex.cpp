@@ -1,0 +1,250 @@
+#include "store/RecordStoreImpl.h"
+#include "store/StoreSchema.h"
+
+namespace norvo {
+
+using namespace recordstore;
+
+int RecordStore::Impl::textRow(bool remove, std::int64_t key, const std::string& title,
+                               const std::string& body)
+{
+    int rc = SQLITE_OK;
+    Use q(statement(remove
+                        ? "INSERT INTO " + textTable() +
+                              "(note_text, rowid, title, body) VALUES('delete', ?1, ?2, ?3)"
+                        : "INSERT INTO " + textTable() + "(rowid, title, body) VALUES(?1, ?2, ?3)",
+                    &rc));
+    if (!q)
+        return preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_int64(q.get(), 1, key)) != SQLITE_OK ||
+        (rc = ::sqlite3_bind_text(q.get(), 2, title.data(), static_cast<int>(title.size()),
+                                  SQLITE_STATIC)) != SQLITE_OK ||
+        (rc = ::sqlite3_bind_text(q.get(), 3, body.data(), static_cast<int>(body.size()),
+                                  SQLITE_STATIC)) != SQLITE_OK ||
+        (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+        return failSql(rc, "text index");
+    return kStoreOk;
+}
+
+int RecordStore::Impl::unindexStored(std::int64_t key, bool& existed)
+{
+    int rc = SQLITE_OK;
+    existed = storedData(key, oldData, rc);
+    if (!existed)
+        return rc == SQLITE_DONE ? kStoreOk : failSql(rc, "read");
+    if (descriptor->unpack(oldData, scratch) != kStoreOk) {
+        // The words of a damaged record cannot be named for removal. Replacing or deleting
+        // it is how it gets repaired, so that goes ahead, and the index is marked out of
+        // date to be made again from the records.
+        textSynced = false;
+        return kStoreOk;
+    }
+    RecordStoreText::textsOf(scratch, *textLayout, oldTitle, oldBody);
+    return textRow(true, key, oldTitle, oldBody);
+}
+
+int RecordStore::Impl::keepIndexedWords(std::int64_t key)
+{
+    if (pendingText.count(key) != 0)
+        return kStoreOk;
+    int rc = SQLITE_OK;
+    PendingText pending;
+    pending.indexed = storedData(key, oldData, rc);
+    if (!pending.indexed) {
+        if (rc != SQLITE_DONE)
+            return failSql(rc, "read");
+    } else if (descriptor->unpack(oldData, scratch) != kStoreOk) {
+        textSynced = false; // as unindexStored: a damaged record's words cannot be named
+        return kStoreOk;
+    } else {
+        RecordStoreText::textsOf(scratch, *textLayout, pending.title, pending.body);
+    }
+    pendingText.emplace(key, std::move(pending));
+    return kStoreOk;
+}
+
+int RecordStore::Impl::flushPendingText()
+{
+    if (pendingText.empty() || !textAttached || inBulk)
+        return kStoreOk;
+    if (int status = beginWrite())
+        return status;
+    if (pendingText.empty()) // another writer's change cleared them (readGenerations)
+        return endWrite(kStoreOk);
+    int status = kStoreOk;
+    for (auto& [key, pending] : pendingText) {
+        if (pending.indexed && (status = textRow(true, key, pending.title, pending.body)))
+            break;
+        int rc = SQLITE_OK;
+        if (!storedData(key, oldData, rc)) {
+            if (rc != SQLITE_DONE) {
+                status = failSql(rc, "read");
+                break;
+            }
+            continue;
+        }
+        if (descriptor->unpack(oldData, scratch) != kStoreOk)
+            continue; // left out, as a rebuild leaves it out
+        RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
+        if ((status = textRow(false, key, newTitle, newBody)))
+            break;
+    }
+    if (status == kStoreOk) {
+        status = setMetaNumber(textMeta(), "generation", mainGeneration);
+        if (status == kStoreOk)
+            textGenerationWritten = mainGeneration;
+    }
+    status = endWrite(status);
+    if (status == kStoreOk)
+        pendingText.clear();
+    return status;
+}
+
+int RecordStore::Impl::rebuildText()
+{
+    if (int status = exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')"))
+        return status;
+    int rc = SQLITE_OK;
+    Use all(statement("SELECT key, data FROM records ORDER BY key", &rc));
+    if (!all)
+        return preparedStatus(rc);
+    while ((rc = ::sqlite3_step(all.get())) == SQLITE_ROW) {
+        std::int64_t key = ::sqlite3_column_int64(all.get(), 0);
+        const void* blob = ::sqlite3_column_blob(all.get(), 1);
+        int size = ::sqlite3_column_bytes(all.get(), 1);
+        std::string_view data(static_cast<const char*>(blob), blob ? size : 0);
+        // A record that cannot be read cannot be shown either; leaving it out of the index
+        // keeps one bad record from keeping every other note out of the search.
+        if (descriptor->unpack(data, scratch) != kStoreOk)
+            continue;
+        RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
+        if (int status = textRow(false, key, newTitle, newBody))
+            return status;
+    }
+    if (rc != SQLITE_DONE)
+        return failSql(rc, "read records");
+    if (int status = setMetaNumber(textMeta(), "generation", mainGeneration))
+        return status;
+    textGenerationWritten = mainGeneration;
+    textSynced = true;
+    pendingText.clear(); // every record's words are in now
+    return kStoreOk;
+}
+
+int RecordStore::Impl::rebuildTextTransaction()
+{
+    if (int status = bulkSettings(true)) {
+        (void)bulkSettings(false);
+        return status;
+    }
+    int status = beginWrite();
+    if (status == kStoreOk)
+        status = endWrite(rebuildText());
+    int restored = bulkSettings(false);
+    return status != kStoreOk ? status : restored;
+}
+
+int RecordStore::ftsQuery(const std::string& ftsMatchExpression, std::vector<std::string>& keys)
+{
+    Impl& d = *m_impl;
+    keys.clear();
+    if (!d.db)
+        return kStoreNotOpen;
+    if (!d.textLayout)
+        return d.fail(kStoreNoTextIndex, d.meta.descriptor);
+    if (!d.textAttached)
+        return d.fail(kStoreTextIndexStale, "the text index could not be opened");
+    if (!d.readOnly) {
+        if (int status = d.flushPendingText())
+            return status;
+    }
+
+    auto synced = [&]() -> std::optional<bool> {
+        int rc = SQLITE_OK;
+        auto main = d.metaNumber("store_meta", "generation", rc);
+        auto text = d.metaNumber(d.textMeta(), "generation", rc);
+        if (!main || !text)
+            return std::nullopt;
+        return *main == *text;
+    };
+    auto now = synced();
+    // The two files are read one after the other; a writer committing in between can make them
+    // look apart for a moment, so look twice before calling the index stale.
+    if (now && !*now && !d.inBulk)
+        now = synced();
+    if (!now)
+        return d.fail(kStoreDamaged, "the generations cannot be read");
+    if (!*now) {
+        if (d.readOnly || d.deferText)
+            return d.fail(kStoreTextIndexStale, "the text index waits for a rebuild");
+        if (int status = d.inBulk ? d.endWrite(d.rebuildText()) : d.rebuildTextTransaction())
+            return status;
+    }
+
+    int rc = SQLITE_OK;
+    Use q(d.statement(
+        "SELECT rowid FROM " + d.textTable() + " WHERE note_text MATCH ?1 ORDER BY rowid", &rc));
+    if (!q)
+        return d.preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_text(q.get(), 1, ftsMatchExpression.data(),
+                                  static_cast<int>(ftsMatchExpression.size()), SQLITE_STATIC)) !=
+        SQLITE_OK)
+        return d.failSql(rc, "search");
+    while ((rc = ::sqlite3_step(q.get())) == SQLITE_ROW)
+        keys.push_back(std::to_string(::sqlite3_column_int64(q.get(), 0)));
+    if (rc != SQLITE_DONE) {
+        keys.clear();
+        // FTS5 reports a query it cannot parse as a plain SQL error.
+        return (rc & 0xFF) == SQLITE_ERROR ? d.fail(kStoreBadQuery, ::sqlite3_errmsg(d.db))
+                                           : d.failSql(rc, "search");
+    }
+    return kStoreOk;
+}
+
+void RecordStore::setDeferTextIndex(bool defer)
+{
+    m_impl->deferText = defer;
+}
+
+bool RecordStore::deferTextIndex() const
+{
+    return m_impl->deferText;
+}
+
+int RecordStore::setLazyTextIndex(bool lazy)
+{
+    Impl& d = *m_impl;
+    d.lazyText = lazy;
+    return lazy || !d.db || d.readOnly ? kStoreOk : d.flushPendingText();
+}
+
+int RecordStore::flushTextIndex()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    return d.readOnly ? kStoreOk : d.flushPendingText();
+}
+
+bool RecordStore::textIndexPending() const
+{
+    return !m_impl->pendingText.empty();
+}
+
+int RecordStore::rebuildTextIndex()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (!d.textLayout)
+        return d.fail(kStoreNoTextIndex, d.meta.descriptor);
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "rebuild on a read-only handle");
+    if (!d.textAttached)
+        return d.fail(kStoreTextIndexStale, "the text index could not be opened");
+    if (d.inBulk)
+        return d.endWrite(d.rebuildText());
+    return d.rebuildTextTransaction();
+}
+
+} // namespace norvo

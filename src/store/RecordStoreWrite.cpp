@@ -1,0 +1,317 @@
+#include "store/RecordStoreImpl.h"
+#include "store/StoreSchema.h"
+
+namespace norvo {
+
+using namespace recordstore;
+
+int RecordStore::Impl::readGenerations()
+{
+    int rc = SQLITE_OK;
+    auto main = metaNumber("store_meta", "generation", rc);
+    if (!main)
+        return rc == SQLITE_OK ? fail(kStoreDamaged, "no generation") : failSql(rc, "generation");
+    mainGeneration = *main;
+    textSynced = false;
+    textGenerationWritten = -1;
+    if (textAttached) {
+        auto text = metaNumber(textMeta(), "generation", rc);
+        if (!text)
+            return rc == SQLITE_OK ? fail(kStoreDamaged, "no text generation")
+                                   : failSql(rc, "text generation");
+        textGenerationWritten = *text;
+        textSynced = *text == mainGeneration;
+        if (!pendingText.empty()) {
+            // Our own waiting words keep the index ours to finish, unless another writer
+            // changed the records since; then only a rebuild can make it right.
+            if (mainGeneration == pendingGeneration && *text == 0)
+                textSynced = true;
+            else if (mainGeneration != pendingGeneration)
+                pendingText.clear();
+        }
+    }
+    txnChanged = false;
+    return kStoreOk;
+}
+
+int RecordStore::Impl::beginWrite()
+{
+    if (bulkFailed)
+        return fail(kStoreBulkAborted, "an earlier write of this bulk failed");
+    if (inBulk)
+        return kStoreOk;
+    int rc = SQLITE_OK;
+    Use q(statement("BEGIN IMMEDIATE", &rc));
+    if (!q)
+        return preparedStatus(rc);
+    if ((rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+        return failSql(rc, "begin");
+    if (int status = readGenerations()) {
+        rollback();
+        return status;
+    }
+    return kStoreOk;
+}
+
+void RecordStore::Impl::rollback()
+{
+    if (::sqlite3_get_autocommit(db) == 0)
+        (void)exec("ROLLBACK");
+    txnChanged = false;
+    noteWrite(); // read-ahead may hold rows of the undone changes
+}
+
+int RecordStore::Impl::endWrite(int status)
+{
+    bool failed = status != kStoreOk && status != kStoreNotFound;
+    if (inBulk) {
+        if (failed) {
+            std::string why = detail;
+            rollback();
+            bulkFailed = true;
+            detail = why;
+        }
+        return status;
+    }
+    if (failed) {
+        std::string why = detail;
+        rollback();
+        detail = why;
+        return status;
+    }
+    int rc = SQLITE_OK;
+    Use q(statement("COMMIT", &rc));
+    if (!q || (rc = ::sqlite3_step(q.get())) != SQLITE_DONE) {
+        int commitStatus = q ? failSql(rc, "commit") : preparedStatus(rc);
+        rollback();
+        return commitStatus;
+    }
+    txnChanged = false;
+    noteWrite(); // what other handles read ahead may now be out of date
+    return status;
+}
+
+int RecordStore::Impl::noteRecordChange(bool textUpdated)
+{
+    noteWrite();
+    if (!txnChanged) {
+        if (int status = setMetaNumber("store_meta", "generation", mainGeneration + 1))
+            return status;
+        ++mainGeneration;
+        txnChanged = true;
+    }
+    if (!textAttached)
+        return kStoreOk;
+    std::int64_t wanted = textSynced && textUpdated && pendingText.empty() ? mainGeneration : 0;
+    if (!textUpdated) {
+        textSynced = false;
+        pendingText.clear(); // the rebuild will take the words from the records
+    }
+    pendingGeneration = mainGeneration;
+    if (textGenerationWritten != wanted) {
+        if (int status = setMetaNumber(textMeta(), "generation", wanted))
+            return status;
+        textGenerationWritten = wanted;
+    }
+    return kStoreOk;
+}
+
+bool RecordStore::Impl::storedData(std::int64_t key, std::string& data, int& rc)
+{
+    Use q(statement("SELECT data FROM records WHERE key = ?1", &rc));
+    if (!q)
+        return false;
+    if ((rc = ::sqlite3_bind_int64(q.get(), 1, key)) != SQLITE_OK)
+        return false;
+    rc = ::sqlite3_step(q.get());
+    if (rc != SQLITE_ROW)
+        return false;
+    const void* blob = ::sqlite3_column_blob(q.get(), 0);
+    int size = ::sqlite3_column_bytes(q.get(), 0);
+    data.assign(static_cast<const char*>(blob), blob ? size : 0);
+    rc = SQLITE_OK;
+    return true;
+}
+
+int RecordStore::Impl::putRecord(std::int64_t key, const StoreRecord& record)
+{
+    bool withText = indexesText();
+    if (withText) {
+        bool existed = false;
+        if (int status = lazyText ? keepIndexedWords(key) : unindexStored(key, existed))
+            return status;
+        withText = indexesText();
+    }
+    int rc = SQLITE_OK;
+    Use q(statement(putSql, &rc));
+    if (!q)
+        return preparedStatus(rc);
+    rc = ::sqlite3_bind_int64(q.get(), 1, key);
+    if (rc == SQLITE_OK)
+        rc = ::sqlite3_bind_blob(q.get(), 2, packed.data(), static_cast<int>(packed.size()),
+                                 SQLITE_STATIC);
+    int slot = 3;
+    for (int field : descriptor->indexedFields()) {
+        if (rc != SQLITE_OK)
+            break;
+        const std::string& text = record.field(field).text();
+        size_t length = std::min(text.size(), size_t(descriptor->indexKeyLength(field)));
+        rc = ::sqlite3_bind_blob(q.get(), slot++, text.data(), static_cast<int>(length),
+                                 SQLITE_STATIC);
+    }
+    if (rc != SQLITE_OK || (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+        return failSql(rc, "write record " + std::to_string(key));
+    if (withText && !lazyText) {
+        RecordStoreText::textsOf(record, *textLayout, newTitle, newBody);
+        if (int status = textRow(false, key, newTitle, newBody))
+            return status;
+    }
+    return noteRecordChange(withText);
+}
+
+int RecordStore::Impl::deleteRecord(std::int64_t key)
+{
+    bool withText = indexesText();
+    if (withText) {
+        bool existed = false;
+        if (lazyText) {
+            if (int status = keepIndexedWords(key))
+                return status;
+        } else {
+            if (int status = unindexStored(key, existed))
+                return status;
+            if (!existed)
+                return kStoreNotFound;
+        }
+        withText = indexesText();
+    }
+    int rc = SQLITE_OK;
+    Use q(statement("DELETE FROM records WHERE key = ?1", &rc));
+    if (!q)
+        return preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_int64(q.get(), 1, key)) != SQLITE_OK ||
+        (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+        return failSql(rc, "delete record " + std::to_string(key));
+    if (::sqlite3_changes(db) == 0)
+        return kStoreNotFound;
+    return noteRecordChange(withText);
+}
+
+int RecordStore::Impl::bulkSettings(bool bulk)
+{
+    std::string sql = std::string("PRAGMA main.wal_autocheckpoint=") +
+                      (bulk ? "0" : kAutoCheckpointPages) +
+                      "; PRAGMA main.cache_size=" + (bulk ? kBulkCacheSize : kCacheSize) + ";";
+    if (textAttached)
+        sql += std::string("PRAGMA ") + StoreSchema::kTextAlias +
+               ".cache_size=" + (bulk ? kBulkTextCacheSize : kTextCacheSize) + ";";
+    return exec(sql);
+}
+
+int RecordStore::VmxPut(std::string_view key, const StoreRecord& record)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "put on a read-only handle");
+    std::int64_t number = 0;
+    if (!parseKey(key, number))
+        return d.fail(kStoreBadKey, "key \"" + std::string(key) + "\"");
+    // Check the record before anything is written, so a bad record never costs a bulk.
+    if (int status = d.descriptor->pack(record, d.packed, &d.detail))
+        return status;
+    if (int status = d.beginWrite())
+        return status;
+    return d.endWrite(d.putRecord(number, record));
+}
+
+int RecordStore::VmxDelete(std::string_view key)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "delete on a read-only handle");
+    std::int64_t number = 0;
+    if (!parseKey(key, number))
+        return d.fail(kStoreBadKey, "key \"" + std::string(key) + "\"");
+    if (int status = d.beginWrite())
+        return status;
+    return d.endWrite(d.deleteRecord(number));
+}
+
+int RecordStore::VmxWriteNote(std::string_view name, std::string_view text)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "named text on a read-only handle");
+    if (name.empty())
+        return d.fail(kStoreBadArgument, "a named text needs a name");
+    if (int status = d.beginWrite())
+        return status;
+    int rc = SQLITE_OK;
+    int status = kStoreOk;
+    {
+        // The old row goes first, so a name written in another case takes the new spelling.
+        Use q(d.statement("INSERT OR REPLACE INTO named_texts(name, value) VALUES(?1, ?2)", &rc));
+        if (!q)
+            status = d.preparedStatus(rc);
+        else if ((rc = ::sqlite3_bind_text(q.get(), 1, name.data(), static_cast<int>(name.size()),
+                                           SQLITE_STATIC)) != SQLITE_OK ||
+                 (rc = ::sqlite3_bind_blob(q.get(), 2, text.data(), static_cast<int>(text.size()),
+                                           SQLITE_STATIC)) != SQLITE_OK ||
+                 (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+            status = d.failSql(rc, "write named text");
+    }
+    return d.endWrite(status);
+}
+
+int RecordStore::beginBulk()
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (d.readOnly)
+        return d.fail(kStoreReadOnly, "bulk on a read-only handle");
+    if (d.inBulk)
+        return d.fail(kStoreBadArgument, "a bulk is already running");
+    if (int status = d.bulkSettings(true)) {
+        (void)d.bulkSettings(false);
+        return status;
+    }
+    if (int status = d.beginWrite()) {
+        (void)d.bulkSettings(false);
+        return status;
+    }
+    d.inBulk = true;
+    d.bulkFailed = false;
+    return kStoreOk;
+}
+
+int RecordStore::endBulk(bool commit)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (!d.inBulk)
+        return d.fail(kStoreBadArgument, "no bulk is running");
+    d.inBulk = false;
+    int status = kStoreOk;
+    if (d.bulkFailed) {
+        d.bulkFailed = false;
+        status = kStoreBulkAborted;
+    } else if (!commit) {
+        d.rollback();
+    } else {
+        status = d.endWrite(kStoreOk);
+    }
+    // The ordinary settings come back whatever happened; failing that is worth a report only
+    // when the bulk itself went well.
+    int restored = d.bulkSettings(false);
+    return status != kStoreOk ? status : restored;
+}
+
+} // namespace norvo
