@@ -5,7 +5,7 @@
 #include "dataset/TreeFiles.h"
 #include "platform/UserPort.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
+#include "session/SessionWindow.h"
 #include "settings/SystemParmsFile.h"
 #include "store/RecordStoreStatus.h"
 #include "text/LinkWords.h"
@@ -28,18 +28,18 @@ constexpr int kDeletedPicture = 95;
 class BusyPointer
 {
 public:
-    explicit BusyPointer(SessionView& view) : m_view(view) { m_view.setBusy(true); }
+    explicit BusyPointer(SessionWindow& view) : m_view(view) { m_view.setBusy(true); }
     ~BusyPointer() { m_view.setBusy(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
-    SessionView& m_view;
+    SessionWindow& m_view;
 };
 
 } // namespace
 
-DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
+DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionWindow& view,
                                DataSetSettings settings)
     : m_port(port), m_system(system), m_ui(view), m_settings(settings),
       m_dataSet(std::make_unique<DataSet>(port, *this, settings)),

@@ -1,7 +1,7 @@
 #pragma once
 // The data set shown in the main window, and the window's state around it: the loaded or empty
 // state, the file list, the style tree, the shown file's tree with its bookmark, the current
-// view and the note-dirty flag. The window observes it through SessionView and the tree lists.
+// view and the note-dirty flag. The window observes it through SessionWindow and the tree lists.
 //
 // Empty -> loaded (SwitchDataSet succeeded) -> empty (a failed open, or the data set closed).
 
@@ -19,7 +19,7 @@
 
 namespace norvo {
 
-class SessionView;
+class SessionWindow;
 class SystemParmsFile;
 class UserPort;
 
@@ -33,7 +33,7 @@ public:
     // Installs the standard styles into the open data set when its style tree lacks them.
     using StyleInstaller = std::function<void(DataSetSession&)>;
 
-    DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
+    DataSetSession(UserPort& port, SystemParmsFile& system, SessionWindow& view,
                    DataSetSettings settings = {});
     ~DataSetSession() override;
     DataSetSession(const DataSetSession&) = delete;
@@ -69,7 +69,7 @@ public:
     bool readOnly() const { return m_dataSet->IsReadOnly(); }
     int view() const { return m_view; }
     bool noteDirty() const { return m_noteDirty; }
-    // Tells the window (SessionView::noteModifiedChanged) when the flag really changes.
+    // Tells the window (SessionWindow::noteModifiedChanged) when the flag really changes.
     void setNoteDirty(bool dirty);
     const std::string& currentFileKey() const { return m_currentFileKey; }
     // The shown file's default styles for new notes and new folders (valid style ids).
@@ -134,7 +134,7 @@ private:
 
     UserPort& m_port;
     SystemParmsFile& m_system;
-    SessionView& m_ui;
+    SessionWindow& m_ui;
     DataSetSettings m_settings;
     std::unique_ptr<DataSet> m_dataSet;
     std::unique_ptr<NoteSealer> m_sealer;

@@ -8,7 +8,7 @@
 #include "platform/UserPort.h"
 #include "records/IconNumbers.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
+#include "session/NotesTreeView.h"
 #include "store/RecordStoreStatus.h"
 #include "text/StoredText.h"
 #include "time/DayNumber.h"
@@ -134,7 +134,7 @@ long RecordNumberOf(const std::string& itemData)
 
 // ---- NotesTree -----------------------------------------------------------------------------
 
-NotesTree::NotesTree(DataSetSession& session, SessionView& view, NoteEncryption* encryption)
+NotesTree::NotesTree(DataSetSession& session, NotesTreeView& view, NoteEncryption* encryption)
     : m_session(session), m_view(view), m_encryption(encryption), m_now([] { return NowStamp(); })
 {
 }

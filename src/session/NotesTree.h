@@ -2,7 +2,7 @@
 // The folder and note tree of the shown file: what the tree's commands do to the tree, the
 // records and the window's state. The window draws the tree (a view over the session's note
 // tree), turns mouse and keys into the calls below and answers the questions this class asks
-// through SessionView; everything else lives here and runs headless.
+// through NotesTreeView; everything else lives here and runs headless.
 //
 // Item data strings (subfields split by byte 254):
 //   root    "0"  "Z2"
@@ -16,7 +16,7 @@
 // The window maps entries to images.
 //
 // Creation. NewNote/NewFolder put the placeholder into the tree and ask the editor to open an
-// empty note (SessionView::openNewNote). The editor's save comes back as SaveNote, which places
+// empty note (NotesTreeView::openNewNote). The editor's save comes back as SaveNote, which places
 // the real item and writes the record; CancelEdit and DeleteItem drop the placeholder.
 //
 // Save points. The tree file is written after every change of shape made here (atomically, by
@@ -35,7 +35,7 @@ namespace norvo {
 class DataSet;
 class DataSetSession;
 class NoteEncryption;
-class SessionView;
+class NotesTreeView;
 
 // ---- Helpers that work on any tree list of the program --------------------------------------
 
@@ -95,7 +95,7 @@ public:
     static constexpr const char* kDeletedKey = "DELTD";
 
     // `encryption` shows notes under the unlock rules; without it notes are read plainly.
-    NotesTree(DataSetSession& session, SessionView& view, NoteEncryption* encryption = nullptr);
+    NotesTree(DataSetSession& session, NotesTreeView& view, NoteEncryption* encryption = nullptr);
     // The present moment as "YYYYMMDDhhmmss" for the created date of new records; tests fix it.
     void setClock(std::function<std::string()> now) { m_now = std::move(now); }
     NotesTree(const NotesTree&) = delete;
@@ -121,7 +121,7 @@ public:
 
     // ---- Showing -----------------------------------------------------------------------------
     // Shows the current item: saves pending edits, reads its note, reports the tools to enable,
-    // the caption and the status text through SessionView, and records the visit.
+    // the caption and the status text through NotesTreeView, and records the visit.
     void ShowItem();
     // The user picked `index` (a click, a key move): select it alone, make it current, show it.
     void SelectItem(int index);
@@ -147,7 +147,7 @@ public:
     bool DoubleClickItem(int index);
 
     // ---- Creating, saving, cancelling --------------------------------------------------------
-    // mode 4 asks for the style(s) through SessionView::chooseStyle. False when nothing started.
+    // mode 4 asks for the style(s) through NotesTreeView::chooseStyle. False when nothing started.
     bool NewNote(int mode = 0);
     bool NewFolder(int mode = 0);
     // The editor's save of the shown note: places a new item (or retitles an existing one),
@@ -235,7 +235,7 @@ private:
     bool writable() const;
 
     DataSetSession& m_session;
-    SessionView& m_view;
+    NotesTreeView& m_view;
     NoteEncryption* m_encryption;
     std::vector<std::string> m_history;
     int m_historyPosition = 0;

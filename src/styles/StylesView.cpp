@@ -6,8 +6,8 @@
 #include "platform/UserPort.h"
 #include "records/IconNumbers.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "store/RecordStoreStatus.h"
+#include "styles/StylesTreeView.h"
 #include "text/StoredText.h"
 #include "trees/TreeList.h"
 
@@ -30,7 +30,7 @@ constexpr const char* kNoteOnlyTools[] = {"btnSrchRep",  "btnSpellCheck", "btnCl
 
 } // namespace
 
-StylesView::StylesView(DataSetSession& session, SessionView& view)
+StylesView::StylesView(DataSetSession& session, StylesTreeView& view)
     : m_session(session), m_view(view)
 {
 }

@@ -2,7 +2,7 @@
 // The styles view: what the styles tree's commands do to the styles tree, the style records and
 // the window's state. Like NotesTree for notes, the window draws the tree (a view over the
 // session's style tree), turns clicks and commands into the calls below and answers through
-// SessionView; the section editor shows a style's sections and hands them back to SaveStyle.
+// StylesTreeView; the section editor shows a style's sections and hands them back to SaveStyle.
 //
 // Styles tree: the root (index 0) stands for the styles "file"; the styles are its children,
 // item value = style id (-1 for a style being created until its first save), kept sorted by
@@ -23,7 +23,7 @@
 namespace norvo {
 
 class DataSetSession;
-class SessionView;
+class StylesTreeView;
 class TreeList;
 
 class StylesView
@@ -31,7 +31,7 @@ class StylesView
 public:
     static constexpr long kNewStyleValue = -1;
 
-    StylesView(DataSetSession& session, SessionView& view);
+    StylesView(DataSetSession& session, StylesTreeView& view);
     StylesView(const StylesView&) = delete;
     StylesView& operator=(const StylesView&) = delete;
 
@@ -107,7 +107,7 @@ private:
     bool writeRecordField(long id, const std::function<void(NoteRecord&)>& change);
 
     DataSetSession& m_session;
-    SessionView& m_view;
+    StylesTreeView& m_view;
     bool m_creationPending = false;
     bool m_eventsSuppressed = false;
     long m_shownId = 0;

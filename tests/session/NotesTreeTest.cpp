@@ -6,9 +6,9 @@
 #include "dataset/SystemFiles.h"
 #include "records/NoteRecord.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "store/RecordStore.h"
 #include "support/DataSetFixture.h"
+#include "support/FakeWindow.h"
 #include "support/ScriptedUserPort.h"
 #include "text/StoredText.h"
 
@@ -30,7 +30,7 @@ std::string folderData(long number, const std::string& style = "-104")
 
 // The window as the tree sees it: the editor saves what the test "typed" through the tree's
 // SaveNote, and everything the tree reports is kept for the test to look at.
-struct EditorView : SessionView
+struct EditorView : test::FakeWindow
 {
     bool saveEdit() override
     {

@@ -10,7 +10,10 @@
 #include "mainwindow/StartupSettings.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
+#include "session/NotesTreeView.h"
+#include "session/SessionWindow.h"
+#include "styles/StyleDefaultsView.h"
+#include "styles/StylesTreeView.h"
 #include "widgets/QtUserPort.h"
 
 #include <QDate>
@@ -35,7 +38,12 @@ class StyleDefaults;
 class StylesView;
 class TreePictures;
 
-class MainController : public QObject, public SessionView, public NoteEncryptionView
+class MainController : public QObject,
+                       public SessionWindow,
+                       public NotesTreeView,
+                       public StylesTreeView,
+                       public StyleDefaultsView,
+                       public NoteEncryptionView
 {
     Q_OBJECT
 
