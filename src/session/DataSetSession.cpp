@@ -20,8 +20,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
-constexpr const char* kDeletedKey = "DELTD";
 constexpr const char* kDeletedName = "Deleted Items";
 constexpr int kDeletedPicture = 95;
 
@@ -171,7 +169,7 @@ void DataSetSession::SetDataLoaded(bool loaded)
         m_noteTree.clear();
         m_ui.setCaption(kAppTitle);
     } else if (m_fullyLoaded) {
-        m_ui.postDelayedEvent(8);
+        m_ui.postDelayedEvent(DelayedEvent::kRefreshStats);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "dataset/DataSetHooks.h"
 #include "dataset/Records.h"
 #include "records/SerialCounters.h"
+#include "session/WindowIds.h"
 #include "settings/OptionList.h"
 #include "trees/TreeList.h"
 
@@ -26,9 +27,11 @@ class UserPort;
 class DataSetSession : public DataSetHooks
 {
 public:
-    static constexpr int kNotesView = 1;
-    static constexpr int kStylesView = 4;
+    static constexpr int kNotesView = norvo::kNotesView;
+    static constexpr int kStylesView = norvo::kStylesView;
+    // The file keys of the styles and of Deleted Items.
     static constexpr const char* kStylesKey = "00000";
+    static constexpr const char* kDeletedKey = "DELTD";
 
     // Installs the standard styles into the open data set when its style tree lacks them.
     using StyleInstaller = std::function<void(DataSetSession&)>;
@@ -40,7 +43,8 @@ public:
     DataSetSession& operator=(const DataSetSession&) = delete;
 
     void setStyleInstaller(StyleInstaller installer) { m_installStyles = std::move(installer); }
-    // The main window's load has finished; data set changes now post the refresh (code 8).
+    // The main window's load has finished; data set changes now post the refresh
+    // (DelayedEvent::kRefreshStats).
     void setFullyLoaded(bool loaded) { m_fullyLoaded = loaded; }
 
     // Closes what is open and opens the current data set of the system parameter record.

@@ -10,10 +10,7 @@
 //   note    record number
 //   pending "-111": the placeholder of a note or folder being created, until it is saved
 //
-// Pictures. An item's picture number is 0 (none) or icon n + 10; its picture is the entry of
-// the picture table that is drawn: 0 note or sorted folder with children, 1 sorted folder
-// without children, 2 unsorted folder, 3 unsorted folder with children, expanded; n + 10 icon n.
-// The window maps entries to images.
+// Pictures: session/TreeItems.h.
 //
 // Creation. NewNote/NewFolder put the placeholder into the tree and ask the editor to open an
 // empty note (NotesTreeView::openNewNote). The editor's save comes back as SaveNote, which places
@@ -24,6 +21,10 @@
 // at shutdown (DataSetSession::CloseForShutdown) or by the next save point.
 
 #include "records/NoteRecord.h"
+#include "session/DataSetSession.h"
+#include "session/MenuResult.h"
+#include "session/TreeController.h"
+#include "session/TreeItems.h"
 #include "trees/TreeList.h"
 
 #include <functional>
@@ -32,39 +33,8 @@
 
 namespace norvo {
 
-class DataSet;
-class DataSetSession;
 class NoteEncryption;
 class NotesTreeView;
-
-// ---- Helpers that work on any tree list of the program --------------------------------------
-
-// The item data of the placeholder of an item being created.
-inline constexpr const char* kPendingItemData = "-111";
-// Picture-table entries of the built-in pictures, and the offset of the icons.
-inline constexpr int kPictureNote = 0;
-inline constexpr int kPictureSortedEmpty = 1;
-inline constexpr int kPictureUnsorted = 2;
-inline constexpr int kPictureUnsortedOpen = 3;
-inline constexpr int kIconPictureOffset = 10;
-
-// Has children, or subfield 2 of its data string is "X"; the root counts as a folder.
-bool IsFolder(const TreeList& tree, int index);
-// 0 for index 0, else the nearest item above with a smaller level (-1 for a bad index).
-int ParentOf(const TreeList& tree, int index);
-// The texts from the root down to the item, joined by "\".
-std::string ItemPath(const TreeList& tree, int index);
-// True when at most one item is selected or all selected items share the first one's level.
-bool SameIndentLevel(const TreeList& tree);
-// The built-in picture rule for one item; nothing for an item with its own icon.
-void FixItemPicture(TreeList& tree, int index);
-// The unsorted-folder rule for every folder whose Sorted flag is clear.
-void FixAllFolderPictures(TreeList& tree);
-// Saves a notes tree to its tree file (SaveTreeFile) without the placeholder of a note being
-// created: a crash before that note is saved must not leave an item without a record.
-bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path);
-// The record number of an item data string (subfield 1); 0 for the root or a bad string.
-long RecordNumberOf(const std::string& itemData);
 
 // What the tree's pop-up menu shows for the current item (ShowTreeMenu).
 struct TreeMenuState
@@ -80,19 +50,59 @@ struct TreeMenuState
                                         // "Change Note to a &Folder"; empty when hidden
 };
 
-// What a pop-up menu command came to.
-enum class MenuResult
+// Items of the tree's pop-up menus by their index (the menu arrays mnuTl, mnuTl2, mnuTlTrees).
+namespace TreeMenu {
+enum Item : int
 {
-    Done,        // the core carried it out (or the user cancelled it)
-    Ignored,     // read-only data set, a separator, or nothing to act on
-    NotAvailable // the command belongs to a part of the program that does not exist yet
+    kDefaultStyles = 0, // the styles' own submenu
+    kSorted = 1,
+    kChangeIcon = 3,
+    kResetIcon = 4,
+    kCut = 6,
+    kCopy = 7,
+    kPaste = 8,
+    kDelete = 10,
+    kRename = 11,
+    kReminderIcons = 13,
+    kSendTo = 14,
+    kNewFolder = 16,
+    kCollapse = 17,
+    kExpand = 18,
+    kMakeInterchange = 20,
+    kImportInterchange = 21,
+    kChangeKind = 23, // folder to note, note to folder, folder to file
 };
+} // namespace TreeMenu
+
+namespace MultiMenu {
+enum Item : int
+{
+    kChangeIcon = 0,
+    kResetIcon = 1,
+    kCut = 3,
+    kCopy = 4,
+    kDelete = 5,
+    kReminder = 7,
+    kSendTo = 8,
+    kMakeInterchange = 10,
+    kImportInterchange = 11,
+};
+} // namespace MultiMenu
+
+namespace FilesMenu {
+enum Item : int
+{
+    kDeleteFile = 0,
+    kRenameFile = 1,
+    kProperties = 2,
+};
+} // namespace FilesMenu
 
 class NotesTree
 {
 public:
     static constexpr int kHistoryLimit = 40;
-    static constexpr const char* kDeletedKey = "DELTD";
+    static constexpr const char* kDeletedKey = DataSetSession::kDeletedKey;
 
     // `encryption` shows notes under the unlock rules; without it notes are read plainly.
     NotesTree(DataSetSession& session, NotesTreeView& view, NoteEncryption* encryption = nullptr);
@@ -112,7 +122,7 @@ public:
     bool creatingFolder() const { return m_creatingFolder; }
     // While set the core is moving the current index itself: the view's click handling must
     // not call ShowItem.
-    bool eventsSuppressed() const { return m_eventsSuppressed; }
+    bool eventsSuppressed() const { return m_controller.eventsSuppressed(); }
     // False while imports create notes in bulk: no ShowItem, no tree save per note.
     bool interactive() const { return m_interactive; }
     void setInteractive(bool on) { m_interactive = on; }
@@ -231,17 +241,19 @@ private:
     bool writeTreeString(int index, const std::string& treeString);
     bool changeItemKind(int index, const std::string& data, bool folder);
     bool writeIcon(int index, int icon);
+    // Keeps an item's new icon (0 for none) where it lives: the record, or the file's entry.
+    void keepIcon(int index, int icon, int picture);
     void setCurrentSilently(int index);
     bool writable() const;
 
     DataSetSession& m_session;
     NotesTreeView& m_view;
+    TreeController m_controller;
     NoteEncryption* m_encryption;
     std::vector<std::string> m_history;
     int m_historyPosition = 0;
     bool m_creationPending = false;
     bool m_creatingFolder = false;
-    bool m_eventsSuppressed = false;
     bool m_interactive = true;
     bool m_noteEditable = false;
     long m_newNoteStyle = 0;

@@ -13,7 +13,9 @@
 // CancelEdit clear it.
 
 #include "records/NoteRecord.h"
-#include "session/NotesTree.h"
+#include "session/MenuResult.h"
+#include "session/TreeController.h"
+#include "session/TreeItems.h"
 #include "styles/StyleCatalog.h"
 
 #include <functional>
@@ -39,7 +41,7 @@ public:
     bool creationPending() const { return m_creationPending; }
     // While set the core moves the current index itself: the view's click must not call
     // ShowStyle.
-    bool eventsSuppressed() const { return m_eventsSuppressed; }
+    bool eventsSuppressed() const { return m_controller.eventsSuppressed(); }
     // The id of the style in the editor (kNewStyleValue while creating, 0 for none).
     long shownStyle() const { return m_shownId; }
 
@@ -100,16 +102,13 @@ public:
     bool SaveTree();
 
 private:
-    bool writable() const;
-    void setCurrentSilently(int index);
-    void selectOnly(int index);
     void dropNewStyleItem();
     bool writeRecordField(long id, const std::function<void(NoteRecord&)>& change);
 
     DataSetSession& m_session;
     StylesTreeView& m_view;
+    TreeController m_controller;
     bool m_creationPending = false;
-    bool m_eventsSuppressed = false;
     long m_shownId = 0;
 };
 
