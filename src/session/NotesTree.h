@@ -22,6 +22,7 @@
 
 #include "records/NoteRecord.h"
 #include "session/DataSetSession.h"
+#include "session/EditResult.h"
 #include "session/MenuResult.h"
 #include "session/TreeController.h"
 #include "session/TreeItems.h"
@@ -190,8 +191,10 @@ public:
     void CollapseTree(bool resetPictures);
     void ExpandTree();
     // Icon n (0 to 50) for every selected item; the root's icon is the file's.
-    void SetItemIcon(int icon);
-    void ResetIcons();
+    // Refused on a read-only data set or for an icon out of range; Failed when a record or the
+    // store could not be written (the tree shows the new icons all the same).
+    EditResult SetItemIcon(int icon);
+    EditResult ResetIcons();
     // Ctrl+F1 to Ctrl+F12 on the tree (function key 1 to 12): F1 resets the selected items'
     // icons; Fn sets the icon that the hot key map gives ("CKeys": twelve comma-separated icon
     // numbers, entry n for Ctrl+Fn, the first a spare). Pending edits are saved first. False
@@ -242,7 +245,7 @@ private:
     bool changeItemKind(int index, const std::string& data, bool folder);
     bool writeIcon(int index, int icon);
     // Keeps an item's new icon (0 for none) where it lives: the record, or the file's entry.
-    void keepIcon(int index, int icon, int picture);
+    [[nodiscard]] bool keepIcon(int index, int icon, int picture);
     void setCurrentSilently(int index);
     bool writable() const;
 

@@ -187,49 +187,51 @@ bool NotesTree::writeIcon(int index, int icon)
         [](const NoteRecord& written, NoteRecord& shown) { shown.icon = written.icon; });
 }
 
-void NotesTree::SetItemIcon(int icon)
+EditResult NotesTree::SetItemIcon(int icon)
 {
     if (!writable() || icon < 0 || icon >= kIconCount)
-        return;
+        return EditResult::Refused;
+    bool kept = true;
     m_controller.setSelectedIcons(icon, [&](int index) {
-        keepIcon(index, icon, icon + kIconPictureOffset);
+        kept = keepIcon(index, icon, icon + kIconPictureOffset) && kept;
         return true;
     });
-    (void)m_session.dataSet().store().VmxFlush();
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
-void NotesTree::ResetIcons()
+EditResult NotesTree::ResetIcons()
 {
     if (!writable())
-        return;
+        return EditResult::Refused;
     // Cleared in the record too, or the next save of the note would bring it back.
+    bool kept = true;
     m_controller.resetSelectedIcons(
-        [this](int index) {
-            keepIcon(index, 0, 0);
+        [&](int index) {
+            kept = keepIcon(index, 0, 0) && kept;
             return true;
         },
         [this](int index) { FixItemPicture(tree(), index); });
-    (void)m_session.dataSet().store().VmxFlush();
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
-void NotesTree::keepIcon(int index, int icon, int picture)
+bool NotesTree::keepIcon(int index, int icon, int picture)
 {
-    if (index != 0) {
-        if (tree().item(index).data != kPendingItemData)
-            (void)writeIcon(index, icon);
-        return;
-    }
+    if (index != 0)
+        return tree().item(index).data == kPendingItemData || writeIcon(index, icon);
     // The root's icon is the file's.
     TreeList& files = m_session.fileList();
     const int entry = files.findData(m_session.currentFileKey());
     if (entry < 0)
-        return;
+        return true;
     files.setPictureNumber(entry, picture);
     files.setPicture(entry, picture);
     m_view.showFileSelector(files.item(entry).text, picture == 0 ? kNoFileIconPicture : picture);
     m_session.saveFileList();
+    return true;
 }
 
 bool NotesTree::IconByKey(int functionKey, const std::string& hotKeyMap)
@@ -238,18 +240,16 @@ bool NotesTree::IconByKey(int functionKey, const std::string& hotKeyMap)
         return false;
     if (m_session.noteDirty() || m_creationPending)
         m_session.SaveIt(false);
-    if (functionKey == 1) {
-        ResetIcons();
-        return true;
-    }
+    // Done or Failed: the tree shows the change either way.
+    if (functionKey == 1)
+        return ResetIcons() != EditResult::Refused;
     const std::string field = US_Trim(DS_GetField(hotKeyMap, ",", functionKey));
     if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const int icon = std::atoi(field.c_str());
     if (icon >= kIconCount)
         return false;
-    SetItemIcon(icon);
-    return true;
+    return SetItemIcon(icon) != EditResult::Refused;
 }
 
 } // namespace norvo

@@ -66,8 +66,7 @@ MenuResult NotesTree::PopMnuTL(int index)
         m_view.showIconPicker();
         return MenuResult::Done;
     case TreeMenu::kResetIcon:
-        ResetIcons();
-        return MenuResult::Done;
+        return ResetIcons() == EditResult::Refused ? MenuResult::Ignored : MenuResult::Done;
     case TreeMenu::kDelete:
         if (current == 0)
             deleteFile();
@@ -125,8 +124,7 @@ MenuResult NotesTree::PopMnuTL2(int index)
         m_view.showIconPicker();
         return MenuResult::Done;
     case MultiMenu::kResetIcon:
-        ResetIcons();
-        return MenuResult::Done;
+        return ResetIcons() == EditResult::Refused ? MenuResult::Ignored : MenuResult::Done;
     case MultiMenu::kDelete:
         DeleteItem();
         return MenuResult::Done;

@@ -428,45 +428,52 @@ void StylesView::CancelEdit()
 
 // ---- Icons -------------------------------------------------------------------------------
 
-void StylesView::SetItemIcon(int icon)
+EditResult StylesView::SetItemIcon(int icon)
 {
     if (!m_controller.writable() || icon < 0 || icon >= kIconCount)
-        return;
+        return EditResult::Refused;
     TreeList& t = tree();
+    bool kept = true;
     m_controller.setSelectedIcons(icon, [&](int index) {
         if (index == 0)
             return false;
         const std::int64_t id = t.item(index).value;
         if (id != kNewStyleValue)
-            (void)writeRecordField(static_cast<long>(id), [&](NoteRecord& record) {
-                record.icon = static_cast<std::int16_t>(icon);
-            });
+            kept = writeRecordField(static_cast<long>(id),
+                                    [&](NoteRecord& record) {
+                                        record.icon = static_cast<std::int16_t>(icon);
+                                    }) &&
+                   kept;
         return true;
     });
-    (void)SaveTree();
-    (void)m_session.dataSet().store().VmxFlush();
+    kept = SaveTree() && kept;
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
-void StylesView::ResetIcons()
+EditResult StylesView::ResetIcons()
 {
     if (!m_controller.writable())
-        return;
+        return EditResult::Refused;
     TreeList& t = tree();
+    bool kept = true;
     m_controller.resetSelectedIcons(
         [&](int index) {
             if (index == 0)
                 return false;
             const std::int64_t id = t.item(index).value;
             if (id != kNewStyleValue)
-                (void)writeRecordField(static_cast<long>(id),
-                                       [](NoteRecord& record) { record.icon = 0; });
+                kept = writeRecordField(static_cast<long>(id),
+                                        [](NoteRecord& record) { record.icon = 0; }) &&
+                       kept;
             return true;
         },
         [&](int index) { t.setPicture(index, kPictureNote); });
-    (void)SaveTree();
-    (void)m_session.dataSet().store().VmxFlush();
+    kept = SaveTree() && kept;
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
 // ---- Menus -------------------------------------------------------------------------------
@@ -491,8 +498,7 @@ MenuResult StylesView::PopMnuTlStyle(int index)
         m_view.showIconPicker();
         return MenuResult::Done;
     case 1:
-        ResetIcons();
-        return MenuResult::Done;
+        return ResetIcons() == EditResult::Refused ? MenuResult::Ignored : MenuResult::Done;
     case 3:
         (void)DeleteCommand();
         return MenuResult::Done;

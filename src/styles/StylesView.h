@@ -13,6 +13,7 @@
 // CancelEdit clear it.
 
 #include "records/NoteRecord.h"
+#include "session/EditResult.h"
 #include "session/MenuResult.h"
 #include "session/TreeController.h"
 #include "session/TreeItems.h"
@@ -79,8 +80,10 @@ public:
 
     // ---- Icons -------------------------------------------------------------------------------
     // Icon n (0 to 50) for the selected styles; their records keep it.
-    void SetItemIcon(int icon);
-    void ResetIcons();
+    // Refused on a read-only data set or for an icon out of range; Failed when a style record
+    // or the store could not be written.
+    EditResult SetItemIcon(int icon);
+    EditResult ResetIcons();
 
     // ---- Menus -------------------------------------------------------------------------------
     // Whether the right click may open popTlStyle: never read-only, a beep on the root.

@@ -37,10 +37,12 @@ void NotesController::connectTree()
     m_parts.treeUi->setStyleMenuHandler(
         [this](int item) { (void)m_parts.styleDefaults->PopMnuSetStyle(item); });
     m_parts.treeUi->setIconTarget([this](int icon) {
-        if (m_parts.session->view() == kStylesView)
-            m_parts.styles->SetItemIcon(icon);
-        else
-            m_parts.notes->SetItemIcon(icon);
+        const EditResult result = m_parts.session->view() == kStylesView
+                                      ? m_parts.styles->SetItemIcon(icon)
+                                      : m_parts.notes->SetItemIcon(icon);
+        // The tree shows the icon; a record that kept the old one is worth a beep.
+        if (result == EditResult::Failed)
+            beep();
     });
 }
 
