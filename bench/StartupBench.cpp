@@ -3,8 +3,8 @@
 // files. Start-up to a shown data set must stay within a second; this is the data side of it.
 
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "settings/SystemParmsFile.h"
+#include "support/FakeWindow.h"
 #include "support/GeneratedInstallation.h"
 #include "support/ScriptedUserPort.h"
 
@@ -23,7 +23,7 @@ void BM_OpenGeneratedDataSet(benchmark::State& state)
         return;
     }
     ScriptedUserPort port;
-    SessionView view;
+    test::FakeWindow view;
     for (auto _ : state) {
         SystemParmsFile system(installation.appDir());
         if (!system.ReadSystemParms(port)) {

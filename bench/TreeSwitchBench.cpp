@@ -6,8 +6,8 @@
 
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
 #include "settings/SystemParmsFile.h"
+#include "support/FakeWindow.h"
 #include "support/GeneratedInstallation.h"
 #include "support/ScriptedUserPort.h"
 
@@ -57,7 +57,7 @@ struct LargeFileInstallation
     // First, so that the folder goes last.
     bench::GeneratedInstallation generated;
     ScriptedUserPort port;
-    SessionView view;
+    test::FakeWindow view;
     std::unique_ptr<SystemParmsFile> system;
     std::unique_ptr<DataSetSession> session;
     std::unique_ptr<NotesTree> notes;

@@ -5,7 +5,7 @@
 #include "dataset/TreeFiles.h"
 #include "platform/UserPort.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
+#include "session/SessionWindow.h"
 #include "settings/SystemParmsFile.h"
 #include "store/RecordStoreStatus.h"
 #include "text/LinkWords.h"
@@ -20,26 +20,24 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
-constexpr const char* kDeletedKey = "DELTD";
 constexpr const char* kDeletedName = "Deleted Items";
 constexpr int kDeletedPicture = 95;
 
 class BusyPointer
 {
 public:
-    explicit BusyPointer(SessionView& view) : m_view(view) { m_view.setBusy(true); }
+    explicit BusyPointer(SessionWindow& view) : m_view(view) { m_view.setBusy(true); }
     ~BusyPointer() { m_view.setBusy(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
-    SessionView& m_view;
+    SessionWindow& m_view;
 };
 
 } // namespace
 
-DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
+DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionWindow& view,
                                DataSetSettings settings)
     : m_port(port), m_system(system), m_ui(view), m_settings(settings),
       m_dataSet(std::make_unique<DataSet>(port, *this, settings)),
@@ -171,7 +169,7 @@ void DataSetSession::SetDataLoaded(bool loaded)
         m_noteTree.clear();
         m_ui.setCaption(kAppTitle);
     } else if (m_fullyLoaded) {
-        m_ui.postDelayedEvent(8);
+        m_ui.postDelayedEvent(DelayedEvent::kRefreshStats);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The data set shown in the main window, and the window's state around it: the loaded or empty
 // state, the file list, the style tree, the shown file's tree with its bookmark, the current
-// view and the note-dirty flag. The window observes it through SessionView and the tree lists.
+// view and the note-dirty flag. The window observes it through SessionWindow and the tree lists.
 //
 // Empty -> loaded (SwitchDataSet succeeded) -> empty (a failed open, or the data set closed).
 
@@ -10,6 +10,7 @@
 #include "dataset/DataSetHooks.h"
 #include "dataset/Records.h"
 #include "records/SerialCounters.h"
+#include "session/WindowIds.h"
 #include "settings/OptionList.h"
 #include "trees/TreeList.h"
 
@@ -19,28 +20,31 @@
 
 namespace norvo {
 
-class SessionView;
+class SessionWindow;
 class SystemParmsFile;
 class UserPort;
 
 class DataSetSession : public DataSetHooks
 {
 public:
-    static constexpr int kNotesView = 1;
-    static constexpr int kStylesView = 4;
+    static constexpr int kNotesView = norvo::kNotesView;
+    static constexpr int kStylesView = norvo::kStylesView;
+    // The file keys of the styles and of Deleted Items.
     static constexpr const char* kStylesKey = "00000";
+    static constexpr const char* kDeletedKey = "DELTD";
 
     // Installs the standard styles into the open data set when its style tree lacks them.
     using StyleInstaller = std::function<void(DataSetSession&)>;
 
-    DataSetSession(UserPort& port, SystemParmsFile& system, SessionView& view,
+    DataSetSession(UserPort& port, SystemParmsFile& system, SessionWindow& view,
                    DataSetSettings settings = {});
     ~DataSetSession() override;
     DataSetSession(const DataSetSession&) = delete;
     DataSetSession& operator=(const DataSetSession&) = delete;
 
     void setStyleInstaller(StyleInstaller installer) { m_installStyles = std::move(installer); }
-    // The main window's load has finished; data set changes now post the refresh (code 8).
+    // The main window's load has finished; data set changes now post the refresh
+    // (DelayedEvent::kRefreshStats).
     void setFullyLoaded(bool loaded) { m_fullyLoaded = loaded; }
 
     // Closes what is open and opens the current data set of the system parameter record.
@@ -69,7 +73,7 @@ public:
     bool readOnly() const { return m_dataSet->IsReadOnly(); }
     int view() const { return m_view; }
     bool noteDirty() const { return m_noteDirty; }
-    // Tells the window (SessionView::noteModifiedChanged) when the flag really changes.
+    // Tells the window (SessionWindow::noteModifiedChanged) when the flag really changes.
     void setNoteDirty(bool dirty);
     const std::string& currentFileKey() const { return m_currentFileKey; }
     // The shown file's default styles for new notes and new folders (valid style ids).
@@ -134,7 +138,7 @@ private:
 
     UserPort& m_port;
     SystemParmsFile& m_system;
-    SessionView& m_ui;
+    SessionWindow& m_ui;
     DataSetSettings m_settings;
     std::unique_ptr<DataSet> m_dataSet;
     std::unique_ptr<NoteSealer> m_sealer;

@@ -2,7 +2,7 @@
 // The folder and note tree of the shown file: what the tree's commands do to the tree, the
 // records and the window's state. The window draws the tree (a view over the session's note
 // tree), turns mouse and keys into the calls below and answers the questions this class asks
-// through SessionView; everything else lives here and runs headless.
+// through NotesTreeView; everything else lives here and runs headless.
 //
 // Item data strings (subfields split by byte 254):
 //   root    "0"  "Z2"
@@ -10,13 +10,10 @@
 //   note    record number
 //   pending "-111": the placeholder of a note or folder being created, until it is saved
 //
-// Pictures. An item's picture number is 0 (none) or icon n + 10; its picture is the entry of
-// the picture table that is drawn: 0 note or sorted folder with children, 1 sorted folder
-// without children, 2 unsorted folder, 3 unsorted folder with children, expanded; n + 10 icon n.
-// The window maps entries to images.
+// Pictures: session/TreeItems.h.
 //
 // Creation. NewNote/NewFolder put the placeholder into the tree and ask the editor to open an
-// empty note (SessionView::openNewNote). The editor's save comes back as SaveNote, which places
+// empty note (NotesTreeView::openNewNote). The editor's save comes back as SaveNote, which places
 // the real item and writes the record; CancelEdit and DeleteItem drop the placeholder.
 //
 // Save points. The tree file is written after every change of shape made here (atomically, by
@@ -24,6 +21,11 @@
 // at shutdown (DataSetSession::CloseForShutdown) or by the next save point.
 
 #include "records/NoteRecord.h"
+#include "session/DataSetSession.h"
+#include "session/EditResult.h"
+#include "session/MenuResult.h"
+#include "session/TreeController.h"
+#include "session/TreeItems.h"
 #include "trees/TreeList.h"
 
 #include <functional>
@@ -32,39 +34,8 @@
 
 namespace norvo {
 
-class DataSet;
-class DataSetSession;
 class NoteEncryption;
-class SessionView;
-
-// ---- Helpers that work on any tree list of the program --------------------------------------
-
-// The item data of the placeholder of an item being created.
-inline constexpr const char* kPendingItemData = "-111";
-// Picture-table entries of the built-in pictures, and the offset of the icons.
-inline constexpr int kPictureNote = 0;
-inline constexpr int kPictureSortedEmpty = 1;
-inline constexpr int kPictureUnsorted = 2;
-inline constexpr int kPictureUnsortedOpen = 3;
-inline constexpr int kIconPictureOffset = 10;
-
-// Has children, or subfield 2 of its data string is "X"; the root counts as a folder.
-bool IsFolder(const TreeList& tree, int index);
-// 0 for index 0, else the nearest item above with a smaller level (-1 for a bad index).
-int ParentOf(const TreeList& tree, int index);
-// The texts from the root down to the item, joined by "\".
-std::string ItemPath(const TreeList& tree, int index);
-// True when at most one item is selected or all selected items share the first one's level.
-bool SameIndentLevel(const TreeList& tree);
-// The built-in picture rule for one item; nothing for an item with its own icon.
-void FixItemPicture(TreeList& tree, int index);
-// The unsorted-folder rule for every folder whose Sorted flag is clear.
-void FixAllFolderPictures(TreeList& tree);
-// Saves a notes tree to its tree file (SaveTreeFile) without the placeholder of a note being
-// created: a crash before that note is saved must not leave an item without a record.
-bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path);
-// The record number of an item data string (subfield 1); 0 for the root or a bad string.
-long RecordNumberOf(const std::string& itemData);
+class NotesTreeView;
 
 // What the tree's pop-up menu shows for the current item (ShowTreeMenu).
 struct TreeMenuState
@@ -80,22 +51,62 @@ struct TreeMenuState
                                         // "Change Note to a &Folder"; empty when hidden
 };
 
-// What a pop-up menu command came to.
-enum class MenuResult
+// Items of the tree's pop-up menus by their index (the menu arrays mnuTl, mnuTl2, mnuTlTrees).
+namespace TreeMenu {
+enum Item : int
 {
-    Done,        // the core carried it out (or the user cancelled it)
-    Ignored,     // read-only data set, a separator, or nothing to act on
-    NotAvailable // the command belongs to a part of the program that does not exist yet
+    kDefaultStyles = 0, // the styles' own submenu
+    kSorted = 1,
+    kChangeIcon = 3,
+    kResetIcon = 4,
+    kCut = 6,
+    kCopy = 7,
+    kPaste = 8,
+    kDelete = 10,
+    kRename = 11,
+    kReminderIcons = 13,
+    kSendTo = 14,
+    kNewFolder = 16,
+    kCollapse = 17,
+    kExpand = 18,
+    kMakeInterchange = 20,
+    kImportInterchange = 21,
+    kChangeKind = 23, // folder to note, note to folder, folder to file
 };
+} // namespace TreeMenu
+
+namespace MultiMenu {
+enum Item : int
+{
+    kChangeIcon = 0,
+    kResetIcon = 1,
+    kCut = 3,
+    kCopy = 4,
+    kDelete = 5,
+    kReminder = 7,
+    kSendTo = 8,
+    kMakeInterchange = 10,
+    kImportInterchange = 11,
+};
+} // namespace MultiMenu
+
+namespace FilesMenu {
+enum Item : int
+{
+    kDeleteFile = 0,
+    kRenameFile = 1,
+    kProperties = 2,
+};
+} // namespace FilesMenu
 
 class NotesTree
 {
 public:
     static constexpr int kHistoryLimit = 40;
-    static constexpr const char* kDeletedKey = "DELTD";
+    static constexpr const char* kDeletedKey = DataSetSession::kDeletedKey;
 
     // `encryption` shows notes under the unlock rules; without it notes are read plainly.
-    NotesTree(DataSetSession& session, SessionView& view, NoteEncryption* encryption = nullptr);
+    NotesTree(DataSetSession& session, NotesTreeView& view, NoteEncryption* encryption = nullptr);
     // The present moment as "YYYYMMDDhhmmss" for the created date of new records; tests fix it.
     void setClock(std::function<std::string()> now) { m_now = std::move(now); }
     NotesTree(const NotesTree&) = delete;
@@ -112,7 +123,7 @@ public:
     bool creatingFolder() const { return m_creatingFolder; }
     // While set the core is moving the current index itself: the view's click handling must
     // not call ShowItem.
-    bool eventsSuppressed() const { return m_eventsSuppressed; }
+    bool eventsSuppressed() const { return m_controller.eventsSuppressed(); }
     // False while imports create notes in bulk: no ShowItem, no tree save per note.
     bool interactive() const { return m_interactive; }
     void setInteractive(bool on) { m_interactive = on; }
@@ -121,7 +132,7 @@ public:
 
     // ---- Showing -----------------------------------------------------------------------------
     // Shows the current item: saves pending edits, reads its note, reports the tools to enable,
-    // the caption and the status text through SessionView, and records the visit.
+    // the caption and the status text through NotesTreeView, and records the visit.
     void ShowItem();
     // The user picked `index` (a click, a key move): select it alone, make it current, show it.
     void SelectItem(int index);
@@ -147,7 +158,7 @@ public:
     bool DoubleClickItem(int index);
 
     // ---- Creating, saving, cancelling --------------------------------------------------------
-    // mode 4 asks for the style(s) through SessionView::chooseStyle. False when nothing started.
+    // mode 4 asks for the style(s) through NotesTreeView::chooseStyle. False when nothing started.
     bool NewNote(int mode = 0);
     bool NewFolder(int mode = 0);
     // The editor's save of the shown note: places a new item (or retitles an existing one),
@@ -180,8 +191,10 @@ public:
     void CollapseTree(bool resetPictures);
     void ExpandTree();
     // Icon n (0 to 50) for every selected item; the root's icon is the file's.
-    void SetItemIcon(int icon);
-    void ResetIcons();
+    // Refused on a read-only data set or for an icon out of range; Failed when a record or the
+    // store could not be written (the tree shows the new icons all the same).
+    EditResult SetItemIcon(int icon);
+    EditResult ResetIcons();
     // Ctrl+F1 to Ctrl+F12 on the tree (function key 1 to 12): F1 resets the selected items'
     // icons; Fn sets the icon that the hot key map gives ("CKeys": twelve comma-separated icon
     // numbers, entry n for Ctrl+Fn, the first a spare). Pending edits are saved first. False
@@ -231,17 +244,19 @@ private:
     bool writeTreeString(int index, const std::string& treeString);
     bool changeItemKind(int index, const std::string& data, bool folder);
     bool writeIcon(int index, int icon);
+    // Keeps an item's new icon (0 for none) where it lives: the record, or the file's entry.
+    [[nodiscard]] bool keepIcon(int index, int icon, int picture);
     void setCurrentSilently(int index);
     bool writable() const;
 
     DataSetSession& m_session;
-    SessionView& m_view;
+    NotesTreeView& m_view;
+    TreeController m_controller;
     NoteEncryption* m_encryption;
     std::vector<std::string> m_history;
     int m_historyPosition = 0;
     bool m_creationPending = false;
     bool m_creatingFolder = false;
-    bool m_eventsSuppressed = false;
     bool m_interactive = true;
     bool m_noteEditable = false;
     long m_newNoteStyle = 0;

@@ -8,6 +8,7 @@
 // silently to another style rather than failing.
 
 #include "records/NoteRecord.h"
+#include "session/DataSetSession.h"
 
 #include <array>
 #include <functional>
@@ -16,12 +17,11 @@
 
 namespace norvo {
 
-class DataSetSession;
 class Records;
 class TreeList;
 struct TokenContext;
 
-inline constexpr const char* kStyleFileKey = "00000";
+inline constexpr const char* kStyleFileKey = DataSetSession::kStylesKey;
 inline constexpr int kLinkParameterCount = 5;
 
 // True when a record with that id exists and is a style (file key "00000").

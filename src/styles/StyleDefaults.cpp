@@ -3,16 +3,16 @@
 #include "dataset/DataSet.h"
 #include "dataset/Records.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "store/RecordStoreStatus.h"
 #include "styles/StyleCatalog.h"
+#include "styles/StyleDefaultsView.h"
 #include "text/StoredText.h"
 
 #include <cstdlib>
 
 namespace norvo {
 
-StyleDefaults::StyleDefaults(DataSetSession& session, SessionView& view, NotesTree& notes)
+StyleDefaults::StyleDefaults(DataSetSession& session, StyleDefaultsView& view, NotesTree& notes)
     : m_session(session), m_view(view), m_notes(notes)
 {
 }

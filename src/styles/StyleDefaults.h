@@ -12,7 +12,7 @@
 namespace norvo {
 
 class DataSetSession;
-class SessionView;
+class StyleDefaultsView;
 
 class StyleDefaults
 {
@@ -22,7 +22,7 @@ public:
     static constexpr int kModeFileNotes = 2;
     static constexpr int kModeFileFolders = 3;
 
-    StyleDefaults(DataSetSession& session, SessionView& view, NotesTree& notes);
+    StyleDefaults(DataSetSession& session, StyleDefaultsView& view, NotesTree& notes);
 
     // SetUpStyles: the default note style for the current item, shown in status panel 3 as
     // " Style: " and its name. Returns it.
@@ -38,7 +38,7 @@ private:
     bool storeFolderStyle(int index, long id);
 
     DataSetSession& m_session;
-    SessionView& m_view;
+    StyleDefaultsView& m_view;
     NotesTree& m_notes;
     long m_current = 0;
 };

@@ -6,8 +6,9 @@
 #include "platform/UserPort.h"
 #include "records/IconNumbers.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
+#include "session/WindowIds.h"
 #include "store/RecordStoreStatus.h"
+#include "styles/StylesTreeView.h"
 #include "text/StoredText.h"
 #include "trees/TreeList.h"
 
@@ -17,7 +18,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
 constexpr int kYesNo = MsgCode::SetForeground + 4;
 constexpr const char* kNewStyleLabel = "Note:";
 
@@ -30,36 +30,14 @@ constexpr const char* kNoteOnlyTools[] = {"btnSrchRep",  "btnSpellCheck", "btnCl
 
 } // namespace
 
-StylesView::StylesView(DataSetSession& session, SessionView& view)
-    : m_session(session), m_view(view)
+StylesView::StylesView(DataSetSession& session, StylesTreeView& view)
+    : m_session(session), m_view(view), m_controller(session, session.styleTree(), kStylesView)
 {
 }
 
 TreeList& StylesView::tree()
 {
     return m_session.styleTree();
-}
-
-bool StylesView::writable() const
-{
-    DataSetSession& session = const_cast<DataSetSession&>(m_session);
-    return session.dataSet().isOpen() && !session.readOnly() &&
-           session.view() == DataSetSession::kStylesView && session.styleTree().count() > 0;
-}
-
-void StylesView::setCurrentSilently(int index)
-{
-    m_eventsSuppressed = true;
-    tree().setCurrentIndex(index);
-    m_eventsSuppressed = false;
-}
-
-void StylesView::selectOnly(int index)
-{
-    TreeList& t = tree();
-    t.clearSelection();
-    if (t.isValidIndex(index))
-        t.setSelected(index, true);
 }
 
 bool StylesView::SaveTree()
@@ -100,8 +78,8 @@ void StylesView::SetToStyles()
         t.setBold(i, t.item(i).value < 0);
     }
     const int first = t.count() >= 2 ? 1 : 0;
-    selectOnly(first);
-    setCurrentSilently(first);
+    m_controller.selectOnly(first);
+    m_controller.setCurrentSilently(first);
     m_shownId = 0;
     ShowStyle();
     m_view.focusTree();
@@ -126,7 +104,7 @@ void StylesView::SetToNotes(bool scannerAvailable, bool allowSpeller)
 
 void StylesView::ShowStyle()
 {
-    if (m_eventsSuppressed || m_session.view() != DataSetSession::kStylesView)
+    if (m_controller.eventsSuppressed() || m_session.view() != kStylesView)
         return;
     TreeList& t = tree();
     if (t.count() == 0)
@@ -138,14 +116,14 @@ void StylesView::ShowStyle()
         // Saving re-sorts the styles: find the clicked one again.
         const int found = wantedRoot ? 0 : t.findValue(wanted);
         if (found >= 0 && (wantedRoot || found > 0))
-            setCurrentSilently(found);
+            m_controller.setCurrentSilently(found);
     } else if (m_creationPending) {
         dropNewStyleItem();
     }
     int index = t.currentIndex();
     if (index < 0) {
         index = 0;
-        setCurrentSilently(0);
+        m_controller.setCurrentSilently(0);
     }
 
     Records& records = m_session.records();
@@ -180,7 +158,7 @@ void StylesView::ShowStyle()
     for (const char* tool : kNoteOnlyTools)
         m_view.setToolEnabled(tool, false);
     if (!t.isSelected(index))
-        selectOnly(index);
+        m_controller.selectOnly(index);
     m_view.setStatusText(index == 0 ? std::to_string(t.descendantCount(0)) + " Style(s) in File"
                                     : std::string());
 }
@@ -188,16 +166,16 @@ void StylesView::ShowStyle()
 void StylesView::SelectItem(int index)
 {
     TreeList& t = tree();
-    if (!t.isValidIndex(index) || m_eventsSuppressed)
+    if (!t.isValidIndex(index) || m_controller.eventsSuppressed())
         return;
-    selectOnly(index);
+    m_controller.selectOnly(index);
     t.setCurrentIndex(index);
     ShowStyle();
 }
 
 bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, bool display)
 {
-    if (!writable())
+    if (!m_controller.writable())
         return false;
     TreeList& t = tree();
     const bool isNew = m_creationPending;
@@ -209,7 +187,7 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
     Records& records = m_session.records();
     m_view.setStatusText("Saving Style");
     m_view.setBusy(true);
-    m_eventsSuppressed = true;
+    m_controller.suppressEvents(true);
 
     NoteRecord& style = records.styleBuffer();
     const NoteRecord before = style;
@@ -229,7 +207,7 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
     if (!written) {
         if (isNew)
             style = before;
-        m_eventsSuppressed = false;
+        m_controller.suppressEvents(false);
         m_view.setBusy(false);
         m_view.setStatusText("");
         return false;
@@ -248,7 +226,7 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
     m_shownId = id;
     t.setSorted(0, true);
     index = t.findValue(id);
-    selectOnly(index);
+    m_controller.selectOnly(index);
     t.setCurrentIndex(index);
     t.markChanged();
     (void)SaveTree();
@@ -258,7 +236,7 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
     m_view.setToolEnabled("btnSave", false);
     m_view.setBusy(false);
     m_view.setStatusText("");
-    m_eventsSuppressed = false;
+    m_controller.suppressEvents(false);
     if (display)
         ShowStyle();
     return true;
@@ -268,7 +246,7 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
 
 bool StylesView::NewStyle()
 {
-    if (!writable())
+    if (!m_controller.writable())
         return false;
     if (m_session.noteDirty())
         m_session.SaveIt(false);
@@ -279,11 +257,11 @@ bool StylesView::NewStyle()
         return false;
 
     TreeList& t = tree();
-    m_eventsSuppressed = true;
+    m_controller.suppressEvents(true);
     t.clearSelection();
     const int index = t.insertItem(t.count(), name, 1);
     if (index < 0) {
-        m_eventsSuppressed = false;
+        m_controller.suppressEvents(false);
         return false;
     }
     t.setValue(index, kNewStyleValue);
@@ -302,7 +280,7 @@ bool StylesView::NewStyle()
     const std::vector<NoteSection> sections = {{0, kNewStyleLabel, ""}};
     m_view.clearEditor();
     m_view.openNewStyle(sections);
-    m_eventsSuppressed = false;
+    m_controller.suppressEvents(false);
     m_session.setNoteDirty(true);
     m_view.setToolEnabled("btnSave", true);
     m_view.setToolEnabled("btnCancel", true);
@@ -329,33 +307,32 @@ void StylesView::CancelNewStyle()
     dropNewStyleItem();
     if (index > 0) {
         const int before = std::min(std::max(index - 1, 1), t.count() - 1);
-        selectOnly(before);
-        setCurrentSilently(before);
+        m_controller.selectOnly(before);
+        m_controller.setCurrentSilently(before);
     }
     m_view.setStatusText("");
 }
 
 bool StylesView::writeRecordField(long id, const std::function<void(NoteRecord&)>& change)
 {
-    Records& records = m_session.records();
-    // Read afresh: an unsaved edit in the editor is not written with it.
-    NoteRecord record;
-    if (!records.ReadRecordByKey(std::to_string(id), record) || record.fileKey != kStyleFileKey)
-        return false;
-    change(record);
-    if (records.WriteRecord(record) != kStoreOk)
-        return false;
-    NoteRecord& shown = records.styleBuffer();
-    if (shown.number == record.number) {
-        shown.title = record.title;
-        shown.icon = record.icon;
-    }
-    return true;
+    return m_controller.rewriteRecord(
+        std::to_string(id),
+        [&](NoteRecord& record) {
+            if (record.fileKey != kStyleFileKey)
+                return false;
+            change(record);
+            return true;
+        },
+        m_session.records().styleBuffer(),
+        [](const NoteRecord& written, NoteRecord& shown) {
+            shown.title = written.title;
+            shown.icon = written.icon;
+        });
 }
 
 bool StylesView::RenameStyle()
 {
-    if (!writable())
+    if (!m_controller.writable())
         return false;
     TreeList& t = tree();
     int index = t.currentIndex();
@@ -365,12 +342,12 @@ bool StylesView::RenameStyle()
     if (name.empty())
         return false;
     const std::int64_t id = t.item(index).value;
-    m_eventsSuppressed = true;
+    m_controller.suppressEvents(true);
     t.setText(index, name);
     t.setSorted(0, true);
     index = t.findValue(id);
     t.setCurrentIndex(index);
-    m_eventsSuppressed = false;
+    m_controller.suppressEvents(false);
     if (id != kNewStyleValue)
         (void)writeRecordField(static_cast<long>(id),
                                [&](NoteRecord& record) { record.title = EscapeDelims(name); });
@@ -381,7 +358,7 @@ bool StylesView::RenameStyle()
 
 bool StylesView::DeleteCommand(bool sectionCurrent, int sectionCount)
 {
-    if (!writable())
+    if (!m_controller.writable())
         return false;
     UserPort& port = m_session.port();
     if (sectionCurrent && sectionCount > 1)
@@ -413,8 +390,8 @@ bool StylesView::DeleteCommand(bool sectionCurrent, int sectionCount)
     } else {
         m_session.records().DeleteStyle(static_cast<long>(t.item(index).value));
         t.removeItem(index);
-        selectOnly(0);
-        setCurrentSilently(0);
+        m_controller.selectOnly(0);
+        m_controller.setCurrentSilently(0);
         m_session.records().styleBuffer() = NoteRecord{};
         m_shownId = 0;
         if (t.count() > 1)
@@ -431,7 +408,7 @@ bool StylesView::DeleteCommand(bool sectionCurrent, int sectionCount)
 void StylesView::CancelEdit()
 {
     m_session.restoreSerialCounters();
-    if (m_session.view() != DataSetSession::kStylesView)
+    if (m_session.view() != kStylesView)
         return;
     if (m_creationPending) {
         m_session.setNoteDirty(false);
@@ -451,55 +428,59 @@ void StylesView::CancelEdit()
 
 // ---- Icons -------------------------------------------------------------------------------
 
-void StylesView::SetItemIcon(int icon)
+EditResult StylesView::SetItemIcon(int icon)
 {
-    if (!writable() || icon < 0 || icon >= kIconCount)
-        return;
+    if (!m_controller.writable() || icon < 0 || icon >= kIconCount)
+        return EditResult::Refused;
     TreeList& t = tree();
-    const int picture = icon + kIconPictureOffset;
-    for (int index : t.selectedIndexes()) {
+    bool kept = true;
+    m_controller.setSelectedIcons(icon, [&](int index) {
         if (index == 0)
-            continue;
-        t.setPictureNumber(index, picture);
-        t.setPicture(index, picture);
+            return false;
         const std::int64_t id = t.item(index).value;
         if (id != kNewStyleValue)
-            (void)writeRecordField(static_cast<long>(id), [&](NoteRecord& record) {
-                record.icon = static_cast<std::int16_t>(icon);
-            });
-    }
-    t.markChanged();
-    (void)SaveTree();
-    (void)m_session.dataSet().store().VmxFlush();
+            kept = writeRecordField(static_cast<long>(id),
+                                    [&](NoteRecord& record) {
+                                        record.icon = static_cast<std::int16_t>(icon);
+                                    }) &&
+                   kept;
+        return true;
+    });
+    kept = SaveTree() && kept;
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
-void StylesView::ResetIcons()
+EditResult StylesView::ResetIcons()
 {
-    if (!writable())
-        return;
+    if (!m_controller.writable())
+        return EditResult::Refused;
     TreeList& t = tree();
-    for (int index : t.selectedIndexes()) {
-        if (index == 0)
-            continue;
-        t.setPictureNumber(index, 0);
-        t.setPicture(index, kPictureNote);
-        const std::int64_t id = t.item(index).value;
-        if (id != kNewStyleValue)
-            (void)writeRecordField(static_cast<long>(id),
-                                   [](NoteRecord& record) { record.icon = 0; });
-    }
-    t.markChanged();
-    (void)SaveTree();
-    (void)m_session.dataSet().store().VmxFlush();
+    bool kept = true;
+    m_controller.resetSelectedIcons(
+        [&](int index) {
+            if (index == 0)
+                return false;
+            const std::int64_t id = t.item(index).value;
+            if (id != kNewStyleValue)
+                kept = writeRecordField(static_cast<long>(id),
+                                        [](NoteRecord& record) { record.icon = 0; }) &&
+                       kept;
+            return true;
+        },
+        [&](int index) { t.setPicture(index, kPictureNote); });
+    kept = SaveTree() && kept;
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
     m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
 }
 
 // ---- Menus -------------------------------------------------------------------------------
 
 bool StylesView::CanOpenMenu()
 {
-    if (!writable())
+    if (!m_controller.writable())
         return false;
     if (tree().currentIndex() <= 0) {
         m_view.beep();
@@ -510,15 +491,14 @@ bool StylesView::CanOpenMenu()
 
 MenuResult StylesView::PopMnuTlStyle(int index)
 {
-    if (!writable())
+    if (!m_controller.writable())
         return MenuResult::Ignored;
     switch (index) {
     case 0:
         m_view.showIconPicker();
         return MenuResult::Done;
     case 1:
-        ResetIcons();
-        return MenuResult::Done;
+        return ResetIcons() == EditResult::Refused ? MenuResult::Ignored : MenuResult::Done;
     case 3:
         (void)DeleteCommand();
         return MenuResult::Done;
@@ -544,9 +524,7 @@ void StylesView::ClearMultiSelection()
     int shown = m_shownId != 0 ? t.findValue(m_shownId) : -1;
     if (shown < 0)
         shown = std::max(0, t.currentIndex());
-    selectOnly(shown);
-    if (shown != t.currentIndex())
-        setCurrentSilently(shown);
+    m_controller.keepOnlySelected(shown);
 }
 
 // ---- Link parameters ---------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // The styles view: what the styles tree's commands do to the styles tree, the style records and
 // the window's state. Like NotesTree for notes, the window draws the tree (a view over the
 // session's style tree), turns clicks and commands into the calls below and answers through
-// SessionView; the section editor shows a style's sections and hands them back to SaveStyle.
+// StylesTreeView; the section editor shows a style's sections and hands them back to SaveStyle.
 //
 // Styles tree: the root (index 0) stands for the styles "file"; the styles are its children,
 // item value = style id (-1 for a style being created until its first save), kept sorted by
@@ -13,7 +13,10 @@
 // CancelEdit clear it.
 
 #include "records/NoteRecord.h"
-#include "session/NotesTree.h"
+#include "session/EditResult.h"
+#include "session/MenuResult.h"
+#include "session/TreeController.h"
+#include "session/TreeItems.h"
 #include "styles/StyleCatalog.h"
 
 #include <functional>
@@ -23,7 +26,7 @@
 namespace norvo {
 
 class DataSetSession;
-class SessionView;
+class StylesTreeView;
 class TreeList;
 
 class StylesView
@@ -31,7 +34,7 @@ class StylesView
 public:
     static constexpr long kNewStyleValue = -1;
 
-    StylesView(DataSetSession& session, SessionView& view);
+    StylesView(DataSetSession& session, StylesTreeView& view);
     StylesView(const StylesView&) = delete;
     StylesView& operator=(const StylesView&) = delete;
 
@@ -39,7 +42,7 @@ public:
     bool creationPending() const { return m_creationPending; }
     // While set the core moves the current index itself: the view's click must not call
     // ShowStyle.
-    bool eventsSuppressed() const { return m_eventsSuppressed; }
+    bool eventsSuppressed() const { return m_controller.eventsSuppressed(); }
     // The id of the style in the editor (kNewStyleValue while creating, 0 for none).
     long shownStyle() const { return m_shownId; }
 
@@ -77,8 +80,10 @@ public:
 
     // ---- Icons -------------------------------------------------------------------------------
     // Icon n (0 to 50) for the selected styles; their records keep it.
-    void SetItemIcon(int icon);
-    void ResetIcons();
+    // Refused on a read-only data set or for an icon out of range; Failed when a style record
+    // or the store could not be written.
+    EditResult SetItemIcon(int icon);
+    EditResult ResetIcons();
 
     // ---- Menus -------------------------------------------------------------------------------
     // Whether the right click may open popTlStyle: never read-only, a beep on the root.
@@ -100,16 +105,13 @@ public:
     bool SaveTree();
 
 private:
-    bool writable() const;
-    void setCurrentSilently(int index);
-    void selectOnly(int index);
     void dropNewStyleItem();
     bool writeRecordField(long id, const std::function<void(NoteRecord&)>& change);
 
     DataSetSession& m_session;
-    SessionView& m_view;
+    StylesTreeView& m_view;
+    TreeController m_controller;
     bool m_creationPending = false;
-    bool m_eventsSuppressed = false;
     long m_shownId = 0;
 };
 

@@ -2,9 +2,9 @@
 
 #include "dataset/SystemFiles.h"
 #include "records/NoteRecord.h"
-#include "session/SessionView.h"
 #include "store/RecordStore.h"
 #include "support/DataSetFixture.h"
+#include "support/FakeWindow.h"
 #include "support/ScriptedUserPort.h"
 #include "text/StoredText.h"
 #include "time/DateFormat.h"
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RecordingView : SessionView
+struct RecordingView : test::FakeWindow
 {
     void applyDataLoaded(bool loaded, bool writable) override
     {

@@ -6,9 +6,9 @@
 #include "dataset/SystemFiles.h"
 #include "records/NoteRecord.h"
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "store/RecordStore.h"
 #include "support/DataSetFixture.h"
+#include "support/FakeWindow.h"
 #include "support/ScriptedUserPort.h"
 #include "text/StoredText.h"
 
@@ -30,7 +30,7 @@ std::string folderData(long number, const std::string& style = "-104")
 
 // The window as the tree sees it: the editor saves what the test "typed" through the tree's
 // SaveNote, and everything the tree reports is kept for the test to look at.
-struct EditorView : SessionView
+struct EditorView : test::FakeWindow
 {
     bool saveEdit() override
     {
@@ -587,7 +587,7 @@ TEST(NotesTree, IconsAreSetAndResetOnTheSelectionAndReachRecordsAndTreeFile)
     TreeHarness h;
     h.select("6");
     h.selectAlso("12");
-    h.notes->SetItemIcon(5);
+    ASSERT_EQ(h.notes->SetItemIcon(5), EditResult::Done);
     for (long number : {6L, 12L}) {
         EXPECT_EQ(h.t().item(h.at(std::to_string(number))).pictureNumber, 15);
         EXPECT_EQ(h.t().item(h.at(std::to_string(number))).picture, 15);
@@ -601,7 +601,7 @@ TEST(NotesTree, IconsAreSetAndResetOnTheSelectionAndReachRecordsAndTreeFile)
     h.switchTo("00001");
     h.select("6");
     h.selectAlso("12");
-    h.notes->ResetIcons();
+    ASSERT_EQ(h.notes->ResetIcons(), EditResult::Done);
     EXPECT_EQ(h.t().item(h.at("6")).pictureNumber, 0);
     EXPECT_EQ(h.t().item(h.at("6")).picture, kPictureNote);
     // The record forgets it as well, so that the next save does not bring it back.
@@ -612,11 +612,11 @@ TEST(NotesTree, IconsAreSetAndResetOnTheSelectionAndReachRecordsAndTreeFile)
 
     // The root's icon is the file's.
     h.notes->SelectItem(0);
-    h.notes->SetItemIcon(3);
+    ASSERT_EQ(h.notes->SetItemIcon(3), EditResult::Done);
     const int entry = h.fileEntry("00001");
     EXPECT_EQ(h.session->fileList().item(entry).picture, 13);
     EXPECT_EQ(h.view.selectorPicture, 13);
-    h.notes->ResetIcons();
+    ASSERT_EQ(h.notes->ResetIcons(), EditResult::Done);
     EXPECT_EQ(h.session->fileList().item(entry).pictureNumber, 0);
     EXPECT_EQ(h.view.selectorPicture, 207);
 }

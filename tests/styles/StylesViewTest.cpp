@@ -6,11 +6,11 @@
 #include "records/SerialCounters.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
 #include "store/RecordStore.h"
 #include "styles/StyleCatalog.h"
 #include "styles/StyleDefaults.h"
 #include "support/DataSetFixture.h"
+#include "support/FakeStylesWindow.h"
 #include "support/ScriptedUserPort.h"
 #include "text/StoredText.h"
 
@@ -30,7 +30,7 @@ std::string folderData(long number, const std::string& style)
 
 // The window with its section editor: it shows what the core hands it, opens new notes from
 // their style (tokens expanded) and saves the edited sections back through the core.
-struct EditorView : SessionView
+struct EditorView : test::FakeStylesWindow
 {
     bool saveEdit() override
     {

@@ -1,60 +1,48 @@
 #pragma once
-// Drives the main window through the program's life: the loading of the window with its
-// settings and the current data set, the events that arrive later (the tree's clicks, commands,
-// a second copy's hand-off, the deferred-event queue) and the orderly shutdown. The data and
-// every rule about them live in DataSetSession; this class joins it to frm1.
+// Assembles the main window: makes the window, the data-set session with its trees and the
+// controllers around them, and joins them. Each job lives in its own unit: the session's side
+// of the window (SessionWindowUi), one controller per view (NotesController,
+// StylesController, EditorController), the commands by name (CommandRouter), the start and
+// the end (MainStartup) and the files a second copy hands over (HandOffQueue).
 
-#include "dataset/DataSet.h"
 #include "dataset/NoteEncryption.h"
-#include "mainwindow/CommandLine.h"
-#include "mainwindow/StartupSettings.h"
+#include "mainwindow/ui/MainParts.h"
+#include "mainwindow/ui/MainStartup.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
-#include "session/SessionView.h"
 #include "widgets/QtUserPort.h"
 
-#include <QDate>
 #include <QObject>
-#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QTimer;
 class QWidget;
 
 namespace norvo {
 
-class PrivateIni;
-class SystemParmsFile;
-class frm1;
+class CommandRouter;
+class EditorController;
+class HandOffQueue;
+class NotesController;
 class NotesTreeUi;
-class SpellChecker;
+class PrivateIni;
+class ProgramCommands;
+class SessionWindowUi;
 class StyleDefaults;
+class StylesController;
 class StylesView;
+class SystemParmsFile;
 class TreePictures;
+class frm1;
 
-class MainController : public QObject, public SessionView, public NoteEncryptionView
+class MainController : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Options
-    {
-        std::string appDir;
-        CommandLine commandLine;
-        DataSetSettings dataSetSettings;
-        // What the backup reminder starts; empty means nrvbackup beside the program.
-        QString backupProgram;
-        // Where questions and messages go; null means real dialogs over the main window.
-        UserPort* port = nullptr;
-        // Today, for the backup reminder (tests fix it).
-        std::function<QDate()> today = [] { return QDate::currentDate(); };
-        // Answers the style chooser (mode, preselected id -> chosen id, 0 for cancel); null
-        // means the chooser dialog.
-        std::function<long(int, long)> styleChooser;
-    };
+    using Options = MainOptions;
 
     MainController(PrivateIni& settings, SystemParmsFile& system, Options options,
                    QObject* parent = nullptr);
@@ -68,26 +56,24 @@ public:
     StylesView& stylesView() { return *m_styles; }
     NotesTreeUi& notesTreeUi() { return *m_treeUi; }
     const TreePictures& treePictures() const { return *m_pictures; }
+    const CommandRouter& commands() const { return *m_router; }
 
     // Builds the window from the settings and opens the current data set; `splash`, when
     // given, is closed once the window is about to show.
-    void Form_Load(QWidget* splash = nullptr);
+    void Form_Load(QWidget* splash = nullptr) { m_startup->Form_Load(splash); }
     // False keeps the program running.
-    bool Form_QueryUnload();
-    void Form_Unload();
+    [[nodiscard]] bool Form_QueryUnload() { return m_startup->Form_QueryUnload(); }
+    void Form_Unload() { m_startup->Form_Unload(); }
 
-    bool fullyLoaded() const { return m_fullyLoaded; }
-    bool startedMinimised() const { return m_startMinimised; }
-    int encryptionPromptStyle() const { return m_encryptionPromptStyle; }
-    const UserFonts& userFonts() const { return m_fonts; }
+    bool fullyLoaded() const { return m_startup->fullyLoaded(); }
+    bool startedMinimised() const { return m_startup->startedMinimised(); }
+    int encryptionPromptStyle() const { return m_startup->encryptionPromptStyle(); }
+    const UserFonts& userFonts() const { return m_startup->userFonts(); }
     // The files a second copy handed over (or that were dropped) and are still to be opened.
-    const std::deque<std::string>& pendingFiles() const { return m_pendingFiles; }
+    const std::deque<std::string>& pendingFiles() const;
     // What happens to a handed-over or dropped file; by default it waits in pendingFiles()
     // until the interchange, import and link windows exist to take it.
-    void setFileOpener(std::function<bool(const std::string& path)> opener)
-    {
-        m_openFile = std::move(opener);
-    }
+    void setFileOpener(std::function<bool(const std::string& path)> opener);
 
 public slots:
     // The running copy's side of a second start (window message 1174).
@@ -96,7 +82,7 @@ public slots:
     // The user made a tree item current (a click, a key move): shows the note and its dates.
     void ShowItem(long index);
     // Carries out a command of the command table (a menu item or a toolbar button).
-    void runCommand(const QString& tool) { onCommand(tool); }
+    void runCommand(const QString& tool);
     // The click on the lock panel of the status strip: locks the open note again or asks for
     // the passcode of the locked one.
     void LockPanelClick();
@@ -105,90 +91,34 @@ signals:
     // The window has closed and everything is saved: the program may end.
     void finished();
 
-public:
-    // SessionView
-    void setBusy(bool busy) override;
-    void beep() override;
-    void applyDataLoaded(bool loaded, bool writable) override;
-    void setCaption(const std::string& caption) override;
-    void clearEditor() override;
-    void showView(int view) override;
-    void showFileSelector(const std::string& text, int picture) override;
-    void setDeleteFileEnabled(bool enabled) override;
-    void setStatusText(const std::string& text) override;
-    void setDataSetPanel(const std::string& text) override;
-    void setDateLine(const std::string& text) override;
-    void setReminderPanel(const std::string& text, bool iconVisible) override;
-    void postDelayedEvent(int code) override;
-    void focusTree() override;
-    void modalStarted() override;
-    void modalEnded() override;
-    void setToolEnabled(const std::string& name, bool enabled) override;
-    void openNewNote(long styleId, bool folder) override;
-    void startTitleEdit() override;
-    long chooseStyle(bool folderMode, long preselected) override;
-    long pickStyle(int mode, long preselected) override;
-    void setToolVisible(const std::string& name, bool visible) override;
-    void setToolCaption(const std::string& name, const std::string& caption) override;
-    void setStylePanel(const std::string& text) override;
-    void showStyleSections(const NoteRecord& style,
-                           const std::vector<NoteSection>& sections) override;
-    void openNewStyle(const std::vector<NoteSection>& sections) override;
-    void clearSectionMark() override;
-    void editStyleProperties() override;
-    void showIconPicker() override;
-    bool saveEdit() override;
-    void discardEdit() override;
-    void noteModifiedChanged(bool modified) override;
-    // NoteEncryptionView (clearEditor and focusTree serve both)
-    void showLockedNotice() override;
-    void showSections(const NoteRecord& note, const std::vector<NoteSection>& sections) override;
-    void setLockPanel(bool visible, int picture) override;
-
 private:
-    void runDelayedEvent(int code);
-    void onCommand(const QString& tool);
-    void runTreeCommand(const QString& tool);
-    // The note editor's commands; false when `tool` is not one of them.
-    bool runEditorCommand(const QString& tool);
-    void connectEditor();
-    void openLink(const QString& link);
-    void noteFromDroppedText(const QString& text);
-    // The styles view's commands; true when `tool` was one for the styles tree.
-    bool runStylesCommand(const QString& tool);
-    void showStyleMenu(const QPoint& where);
-    void runSpellCheck();
-    void onFileChosen(const QString& key);
+    void makePictures(const std::string& sysData);
+    void makeTreeUi(const std::string& sysData);
+    void connectWindow();
     void onStatusPanelClicked(int panel);
-    void applyToolBarOptions();
-    void showTipOfTheDay();
-    void openNextPendingFile();
-    void runSwitch();
-    std::string itemPath(int index) const;
 
     PrivateIni& m_settings;
     SystemParmsFile& m_system;
     Options m_options;
+    MainParts m_parts;
     std::unique_ptr<frm1> m_window;
     QtUserPort m_dialogPort;
     UserPort* m_port = nullptr;
+    std::unique_ptr<SessionWindowUi> m_windowUi;
+    std::unique_ptr<EditorController> m_editor;
+    std::unique_ptr<NotesController> m_notesUi;
+    std::unique_ptr<StylesController> m_stylesUi;
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
     std::unique_ptr<NotesTree> m_notesTree;
     std::unique_ptr<StylesView> m_styles;
     std::unique_ptr<StyleDefaults> m_styleDefaults;
-    std::unique_ptr<SpellChecker> m_speller;
     std::shared_ptr<TreePictures> m_pictures;
     NotesTreeUi* m_treeUi = nullptr;
-    QTimer* m_indexTimer = nullptr;
-    std::function<bool(const std::string&)> m_openFile;
-    std::deque<std::string> m_pendingFiles;
-    UserFonts m_fonts;
-    int m_encryptionPromptStyle = 2;
-    int m_busyDepth = 0;
-    bool m_startMinimised = false;
-    bool m_fullyLoaded = false;
-    bool m_unloaded = false;
+    std::unique_ptr<HandOffQueue> m_handOff;
+    std::unique_ptr<ProgramCommands> m_programCommands;
+    std::unique_ptr<CommandRouter> m_router;
+    std::unique_ptr<MainStartup> m_startup;
 };
 
 } // namespace norvo

@@ -426,8 +426,8 @@ void NotesTreeUi::pickIcon(int row)
     hideIconPicker();
     if (m_iconTarget)
         m_iconTarget(icon);
-    else
-        m_core.SetItemIcon(icon);
+    else if (m_core.SetItemIcon(icon) == EditResult::Failed)
+        QApplication::beep();
     afterCoreCall();
 }
 

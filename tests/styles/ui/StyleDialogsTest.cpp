@@ -1,10 +1,10 @@
 #include "session/DataSetSession.h"
-#include "session/SessionView.h"
 #include "store/RecordStore.h"
 #include "styles/StyleCatalog.h"
 #include "styles/ui/frmStySel.h"
 #include "styles/ui/prStyles.h"
 #include "support/DataSetFixture.h"
+#include "support/FakeWindow.h"
 #include "support/ScriptedUserPort.h"
 #include "text/StoredText.h"
 
@@ -66,7 +66,7 @@ struct StyleData
 
     DataSetFixture fx;
     ScriptedUserPort port;
-    SessionView view;
+    test::FakeWindow view;
     std::unique_ptr<DataSetSession> session;
 };
 

@@ -1,0 +1,320 @@
+#include "mainwindow/ui/EditorController.h"
+
+#include "mainwindow/HandOffQueue.h"
+#include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "platform/ModalCount.h"
+#include "platform/UserPort.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/WindowIds.h"
+#include "spelling/SpellCheckRun.h"
+#include "spelling/SpellChecker.h"
+#include "spelling/ui/frmSpeller.h"
+#include "styles/StyleCatalog.h"
+#include "styles/StyleDefaults.h"
+#include "styles/StylesView.h"
+#include "time/DayNumber.h"
+#include "widgets/TreeListView.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+namespace norvo {
+
+namespace {
+
+// How long the user pauses before the words of saved notes are indexed.
+constexpr int kIndexPauseMs = 1500;
+
+// The section kinds of the editor's tools, in the editor's order.
+constexpr const char* kSectionKindTools[] = {"btnLabel", "btnFreeForm", "btnBullet", "btnNumbered"};
+
+// The notes selected in the tree, shown one after another for the spell check.
+class SelectedNotes : public SpellNotes
+{
+public:
+    SelectedNotes(NotesTree& notes, DataSetSession& session, NoteEditor& editor)
+        : m_notes(notes), m_session(session), m_editor(editor),
+          m_indexes(session.noteTree().selectedIndexes())
+    {
+    }
+    int noteCount() const override { return static_cast<int>(m_indexes.size()); }
+    SpellTarget* showNote(int index) override
+    {
+        m_notes.SelectItem(m_indexes[static_cast<std::size_t>(index)]);
+        return m_editor.editable() && m_editor.sectionCount() > 0 ? &m_editor : nullptr;
+    }
+    bool saveIfModified() override
+    {
+        m_session.SaveIt(false);
+        return !m_session.noteDirty();
+    }
+
+private:
+    NotesTree& m_notes;
+    DataSetSession& m_session;
+    NoteEditor& m_editor;
+    std::vector<int> m_indexes;
+};
+
+} // namespace
+
+EditorController::EditorController(MainParts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts)
+{
+}
+
+EditorController::~EditorController() = default;
+
+void EditorController::connectEditor()
+{
+    DataSetSession& session = *m_parts.session;
+    // The words of saved notes are indexed once the user has paused for a moment.
+    m_indexTimer = new QTimer(this);
+    m_indexTimer->setSingleShot(true);
+    m_indexTimer->setInterval(kIndexPauseMs);
+    connect(m_indexTimer, &QTimer::timeout, this, [&session] { session.flushTextIndex(); });
+    NoteEditor* editor = m_parts.window->noteEditor();
+    connect(editor, &NoteEditor::modified, this, [&session] { session.setNoteDirty(true); });
+    connect(editor, &NoteEditor::linkActivated, this, &EditorController::openLink);
+    connect(editor, &NoteEditor::currentSectionChanged, this, [this](int section) {
+        m_parts.window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
+    });
+    connect(editor, &NoteEditor::textDropped, this, &EditorController::noteFromDroppedText);
+    connect(editor, &NoteEditor::filesDropped, this, [this](const QStringList& paths) {
+        std::vector<std::string> files;
+        for (const QString& path : paths)
+            files.push_back(path.toStdString());
+        m_parts.handOff->dropped(files);
+    });
+    editor->beep = [this] { m_parts.windowUi->beep(); };
+    editor->confirmDeleteSection = [this] {
+        return !m_parts.session->options().warnOnDeleteSection() ||
+               m_parts.port->showMessage("Remove This Section?", MsgCode::OkCancel, kAppTitle) ==
+                   Answer::Ok;
+    };
+    editor->prepareDragOut = [this] {
+        // A note is dragged as it is stored: unsaved edits are saved and the drag waits for
+        // the next try.
+        if (m_parts.notes->creationPending()) {
+            m_parts.notes->CancelEdit();
+            return false;
+        }
+        if (m_parts.session->noteDirty()) {
+            m_parts.session->SaveIt(false);
+            m_parts.windowUi->beep();
+            return false;
+        }
+        return true;
+    };
+    editor->dragFileFailed = [this] {
+        m_parts.windowUi->beep();
+        m_parts.port->showMessage(
+            "Note Title contains characters that are not valid in a file name",
+            MsgCode::OkInformation, kAppTitle);
+    };
+    editor->dateText = [] {
+        return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    };
+    editor->timeText = [] {
+        return QLocale().toString(QTime::currentTime(), QStringLiteral("hh:mm AP"));
+    };
+}
+
+void EditorController::addCommands(CommandRouter& router)
+{
+    for (int kind = 0; kind < static_cast<int>(std::size(kSectionKindTools)); ++kind)
+        router.add(QString::fromLatin1(kSectionKindTools[kind]),
+                   [this, kind] { newSection(kind); });
+    router.add(QStringLiteral("mnuAddSection"),
+               [this] { m_parts.window->noteEditor()->setInsertMode(false); });
+    router.add(QStringLiteral("mnuInsSection"),
+               [this] { m_parts.window->noteEditor()->setInsertMode(true); });
+    router.add(QStringLiteral("btnSave"), [this] { m_parts.session->SaveIt(false); });
+    router.add(QStringLiteral("btnSpellCheck"), [this] { runSpellCheck(); });
+}
+
+bool EditorController::openSpeller(const std::string& appDir)
+{
+    m_speller = std::make_unique<SpellChecker>();
+    m_speller->setUserWordFile(SpellChecker::userWordFileIn(appDir));
+    return m_speller->openDefault();
+}
+
+void EditorController::newSection(int kind)
+{
+    if (!m_parts.window->noteEditor()->NewSection(kind))
+        m_parts.windowUi->beep();
+}
+
+bool EditorController::deleteCurrentSection()
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    if (editor->currentSection() <= 0 || editor->sectionCount() <= 1)
+        return false;
+    (void)editor->DeleteSection();
+    return true;
+}
+
+void EditorController::openLink(const QString& link)
+{
+    // Web, mail and file links open with the desktop's handlers.
+    QString target = link.trimmed();
+    if (target.startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
+        m_parts.windowUi->beep(); // dialling arrives with the telephone support
+        return;
+    }
+    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        target.prepend(QLatin1String("http://"));
+    else if (!target.contains(QLatin1String("://")) &&
+             !target.startsWith(QLatin1String("news:"), Qt::CaseInsensitive) &&
+             target.contains(QLatin1Char('@')))
+        target.prepend(QLatin1String("mailto:"));
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        m_parts.windowUi->beep();
+}
+
+void EditorController::noteFromDroppedText(const QString& text)
+{
+    if (m_parts.session->view() != kNotesView) {
+        m_parts.port->showMessage("You can not drop data onto the Styles file",
+                                  MsgCode::OkInformation, kAppTitle);
+        return;
+    }
+    m_parts.session->SaveIt(false);
+    if (!m_parts.notes->NewNote(0))
+        return;
+    m_parts.window->noteEditor()->setSectionText(1, text);
+}
+
+void EditorController::openNewNote(long styleId)
+{
+    // A new item starts with its style's sections, tokens expanded; its title is typed into
+    // the first one.
+    std::vector<NoteSection> sections =
+        LoadNewNoteStyle(*m_parts.session, styleId, NowStamp()).sections;
+    if (sections.empty())
+        sections.push_back({0, kNewLabelledLabel, ""});
+    NoteEditor* editor = m_parts.window->noteEditor();
+    editor->BuildNote(sections, true);
+    editor->focusSection(1, true);
+}
+
+void EditorController::startTitleEdit()
+{
+    m_parts.window->noteEditor()->focusSection(1, true);
+}
+
+bool EditorController::saveEdit()
+{
+    // A title being edited in the tree is the edit there is to save.
+    if (m_parts.treeUi->labelEditing()) {
+        m_parts.treeUi->commitLabelEdit();
+        return true;
+    }
+    NoteEditor* editor = m_parts.window->noteEditor();
+    editor->RefreshBox();
+    if (m_parts.session->view() != kNotesView) {
+        if (!m_parts.styles->creationPending() && !editor->isModified())
+            return true;
+        if (!m_parts.styles->SaveStyle(editor->sections(), -1, false))
+            return false;
+        editor->setModified(false);
+        m_indexTimer->start();
+        return true;
+    }
+    if (!m_parts.notes->creationPending() && !editor->isModified())
+        return true;
+    if (!m_parts.notes->SaveNote(editor->title(), editor->sections()))
+        return false;
+    editor->setModified(false);
+    m_indexTimer->start();
+    (void)m_parts.styleDefaults->SetUpStyles();
+    return true;
+}
+
+void EditorController::discardEdit()
+{
+    m_parts.treeUi->closeLabelEditor();
+    m_parts.window->noteEditor()->setModified(false);
+}
+
+void EditorController::noteModifiedChanged(bool modified)
+{
+    const bool creating = m_parts.notes->creationPending();
+    m_parts.window->setSaveButtons(modified || creating);
+    if (!modified)
+        m_parts.window->noteEditor()->setModified(false);
+    else if (!creating)
+        m_parts.windowUi->setStatusText(m_parts.session->view() == kNotesView ? "Note Modified"
+                                                                              : "Style Modified");
+}
+
+void EditorController::clearEditor()
+{
+    m_parts.windowUi->clearEditor();
+}
+
+void EditorController::focusTree()
+{
+    m_parts.windowUi->focusTree();
+}
+
+void EditorController::showLockedNotice()
+{
+    m_parts.window->noteEditor()->BuildNote({{1, "", NoteEncryption::kLockedNotice}}, false);
+}
+
+void EditorController::showSections(const NoteRecord& note,
+                                    const std::vector<NoteSection>& sections)
+{
+    m_parts.window->noteEditor()->BuildNote(sections,
+                                            note.number != 0 && !m_parts.session->readOnly());
+}
+
+void EditorController::setLockPanel(bool visible, int picture)
+{
+    NrvStatBar* bar = m_parts.window->statBar();
+    if (visible) {
+        const bool locked = picture == NoteEncryption::kLockedPicture;
+        QIcon icon = QIcon::fromTheme(locked ? QStringLiteral("object-locked")
+                                             : QStringLiteral("object-unlocked"));
+        if (icon.isNull())
+            icon = QApplication::style()->standardIcon(locked ? QStyle::SP_MessageBoxWarning
+                                                              : QStyle::SP_DialogApplyButton);
+        bar->setPanelIcon(NrvStatBar::LockPanel, icon);
+    }
+    bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);
+    bar->SetPanelVisible(NrvStatBar::LockPanel, visible);
+}
+
+void EditorController::runSpellCheck()
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    if (!m_speller || !m_speller->available() || editor->sectionCount() == 0 ||
+        !editor->editable()) {
+        m_parts.windowUi->beep();
+        return;
+    }
+    const int current = editor->currentSection();
+    frmSpeller dialog(*m_speller, m_parts.settings, m_parts.window);
+    SpellCheckRun run(*m_speller, dialog, *m_parts.port);
+    ModalCount::Scope modal;
+    if (current > 0)
+        (void)run.checkSection(*editor, current - 1);
+    else
+        (void)run.checkAllSections(*editor);
+    editor->pane()->setFocus();
+}
+
+} // namespace norvo

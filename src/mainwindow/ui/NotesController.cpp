@@ -1,0 +1,236 @@
+#include "mainwindow/ui/NotesController.h"
+
+#include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/EditorController.h"
+#include "mainwindow/ui/FileSelector.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/frm1.h"
+#include "platform/ModalCount.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/WindowIds.h"
+#include "styles/StyleDefaults.h"
+#include "styles/StylesView.h"
+#include "styles/ui/frmStySel.h"
+#include "widgets/QtText.h"
+
+namespace norvo {
+
+namespace {
+
+// The style chooser's modes for the style of this one note or folder.
+constexpr int kChooseNoteStyle = 4;
+constexpr int kChooseFolderStyle = 7;
+// The file list's entry of the styles.
+constexpr int kStylesEntry = 1;
+
+} // namespace
+
+NotesController::NotesController(MainParts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts)
+{
+}
+
+void NotesController::connectTree()
+{
+    m_parts.treeUi->setStyleMenuHandler(
+        [this](int item) { (void)m_parts.styleDefaults->PopMnuSetStyle(item); });
+    m_parts.treeUi->setIconTarget([this](int icon) {
+        const EditResult result = m_parts.session->view() == kStylesView
+                                      ? m_parts.styles->SetItemIcon(icon)
+                                      : m_parts.notes->SetItemIcon(icon);
+        // The tree shows the icon; a record that kept the old one is worth a beep.
+        if (result == EditResult::Failed)
+            beep();
+    });
+}
+
+void NotesController::addCommands(CommandRouter& router)
+{
+    NotesTree& notes = *m_parts.notes;
+    router.add(
+        QStringLiteral("btnNewNote"),
+        [this, &notes] { treeCommand([&] { (void)notes.NewNote(0); }); }, kNotesView);
+    router.add(
+        QStringLiteral("btnNewFldr"),
+        [this, &notes] { treeCommand([&] { (void)notes.NewFolder(0); }); }, kNotesView);
+    router.add(
+        QStringLiteral("btnDelete"), [this] { deleteCommand(); }, kNotesView);
+    router.add(
+        QStringLiteral("btnCancel"), [this] { cancelCommand(); }, kNotesView);
+    router.add(
+        QStringLiteral("btnBack"), [this] { historyStep(false); }, kNotesView);
+    router.add(
+        QStringLiteral("btnFwd"), [this] { historyStep(true); }, kNotesView);
+    router.add(
+        QStringLiteral("mnuChgName"),
+        [this, &notes] { treeCommand([&] { (void)notes.RenameFile(); }); }, kNotesView);
+    // Encrypts the shown note, or un-encrypts it when it is encrypted.
+    router.add(
+        QStringLiteral("btnEncrypt"),
+        [this] { (void)m_parts.encryption->DecryptNote(m_parts.session->noteTree()); }, kNotesView);
+    router.add(QStringLiteral("mnuSwStyles"), [this] { switchStylesAndNotes(); });
+}
+
+void NotesController::treeCommand(const std::function<void()>& command)
+{
+    command();
+    m_parts.treeUi->showSelection();
+}
+
+void NotesController::deleteCommand()
+{
+    // With several sections, the current one goes; otherwise the tree's item.
+    if (m_parts.editor->deleteCurrentSection())
+        return;
+    treeCommand([this] {
+        if (m_parts.treeUi->labelEditing() && !m_parts.notes->creationPending())
+            m_parts.treeUi->cancelLabelEdit();
+        m_parts.notes->DeleteItem();
+    });
+}
+
+void NotesController::cancelCommand()
+{
+    treeCommand([this] {
+        if (m_parts.treeUi->labelEditing())
+            m_parts.treeUi->cancelLabelEdit();
+        else
+            m_parts.notes->CancelEdit();
+    });
+}
+
+void NotesController::historyStep(bool forward)
+{
+    treeCommand([this, forward] {
+        if (m_parts.treeUi->labelEditing())
+            m_parts.treeUi->commitLabelEdit();
+        m_parts.notes->HistoryStep(forward);
+    });
+}
+
+void NotesController::switchStylesAndNotes()
+{
+    if (m_parts.session->view() == kNotesView) {
+        m_parts.session->fileList().setCurrentIndex(kStylesEntry);
+        m_parts.notes->SwitchTrees(kStylesEntry);
+    } else {
+        onFileChosen(q(m_parts.session->currentFileKey()));
+    }
+}
+
+void NotesController::showItem(int index)
+{
+    if (!m_parts.session->noteTree().isValidIndex(index))
+        return;
+    m_parts.notes->SelectItem(index);
+    (void)m_parts.styleDefaults->SetUpStyles();
+    if (index == 0 || m_parts.session->records().noteBuffer().number == 0)
+        m_parts.editor->setLockPanel(false, 0);
+    m_parts.treeUi->showSelection();
+}
+
+void NotesController::onFileChosen(const QString& key)
+{
+    TreeList& files = m_parts.session->fileList();
+    const int index = files.findData(key.toStdString());
+    if (index < 0)
+        return;
+    files.setCurrentIndex(index);
+    m_parts.notes->SwitchTrees(index);
+    m_parts.treeUi->showSelection();
+}
+
+void NotesController::lockPanelClick()
+{
+    if (m_parts.session->view() == kNotesView && m_parts.session->dataLoaded())
+        m_parts.encryption->lockPanelClicked(m_parts.session->noteTree());
+}
+
+// ---- NotesTreeView and StyleDefaultsView ----------------------------------------------------
+
+void NotesController::beep()
+{
+    m_parts.windowUi->beep();
+}
+
+void NotesController::setBusy(bool busy)
+{
+    m_parts.windowUi->setBusy(busy);
+}
+
+void NotesController::setCaption(const std::string& caption)
+{
+    m_parts.windowUi->setCaption(caption);
+}
+
+void NotesController::setStatusText(const std::string& text)
+{
+    m_parts.windowUi->setStatusText(text);
+}
+
+void NotesController::setToolEnabled(const std::string& name, bool enabled)
+{
+    m_parts.windowUi->setToolEnabled(name, enabled);
+}
+
+void NotesController::showFileSelector(const std::string& text, int picture)
+{
+    m_parts.windowUi->showFileSelector(text, picture);
+}
+
+void NotesController::clearEditor()
+{
+    m_parts.windowUi->clearEditor();
+}
+
+void NotesController::discardEdit()
+{
+    m_parts.editor->discardEdit();
+}
+
+void NotesController::focusTree()
+{
+    m_parts.windowUi->focusTree();
+}
+
+void NotesController::openNewNote(long styleId, bool /*folder*/)
+{
+    m_parts.editor->openNewNote(styleId);
+}
+
+void NotesController::startTitleEdit()
+{
+    m_parts.editor->startTitleEdit();
+}
+
+long NotesController::chooseStyle(bool folderMode, long preselected)
+{
+    return pickStyle(folderMode ? kChooseFolderStyle : kChooseNoteStyle, preselected);
+}
+
+void NotesController::showIconPicker()
+{
+    m_parts.treeUi->ShowIconPicker();
+}
+
+void NotesController::setStylePanel(const std::string& text)
+{
+    m_parts.windowUi->setStylePanel(text);
+}
+
+long NotesController::pickStyle(int mode, long preselected)
+{
+    if (m_parts.options->styleChooser)
+        return m_parts.options->styleChooser(mode, preselected);
+    frmStySel chooser(m_parts.session->records(), m_parts.window);
+    chooser.initStySel(m_parts.session->styleTree(), preselected, mode);
+    {
+        ModalCount::Scope modal;
+        chooser.exec();
+    }
+    return chooser.answer().toLong();
+}
+
+} // namespace norvo

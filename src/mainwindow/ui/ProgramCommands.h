@@ -1,0 +1,26 @@
+#pragma once
+// The commands about the program rather than the data: the About box, help, the tip of the
+// day and the backup.
+
+#include "mainwindow/ui/MainParts.h"
+
+namespace norvo {
+
+class CommandRouter;
+
+class ProgramCommands
+{
+public:
+    explicit ProgramCommands(MainParts& parts);
+
+    void addCommands(CommandRouter& router);
+    void showTipOfTheDay();
+
+private:
+    void showAbout();
+    void runBackup();
+
+    MainParts& m_parts;
+};
+
+} // namespace norvo

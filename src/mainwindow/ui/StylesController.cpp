@@ -1,0 +1,204 @@
+#include "mainwindow/ui/StylesController.h"
+
+#include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/EditorController.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "platform/ModalCount.h"
+#include "session/DataSetSession.h"
+#include "session/WindowIds.h"
+#include "styles/StylesView.h"
+#include "styles/ui/prStyles.h"
+#include "widgets/QtText.h"
+#include "widgets/TreeListView.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace norvo {
+
+namespace {
+
+// Items of popTlStyle by index (StylesView::PopMnuTlStyle); the first of the interchange
+// files, which arrive with their own window.
+constexpr int kStyleMenuChangeIcon = 0;
+constexpr int kStyleMenuFirstInterchange = 8;
+
+} // namespace
+
+StylesController::StylesController(MainParts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts)
+{
+}
+
+void StylesController::connectTree()
+{
+    TreeListView* styleTree = m_parts.window->styleTreeView();
+    styleTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(styleTree, &QWidget::customContextMenuRequested, this,
+            [this, styleTree](const QPoint& at) {
+                showStyleMenu(styleTree->viewport()->mapToGlobal(at));
+            });
+}
+
+void StylesController::addCommands(CommandRouter& router)
+{
+    router.add(
+        QStringLiteral("btnNewNote"), [this] { (void)m_parts.styles->NewStyle(); }, kStylesView);
+    router.add(
+        QStringLiteral("btnDelete"), [this] { deleteCommand(); }, kStylesView);
+    router.add(
+        QStringLiteral("btnCancel"), [this] { m_parts.styles->CancelEdit(); }, kStylesView);
+}
+
+void StylesController::deleteCommand()
+{
+    // A current section of several goes; otherwise the style itself (with its questions).
+    NoteEditor* editor = m_parts.window->noteEditor();
+    const bool section = editor->currentSection() > 0;
+    if (m_parts.styles->DeleteCommand(section, editor->sectionCount()))
+        (void)editor->DeleteSection(false);
+}
+
+void StylesController::showItem(int index)
+{
+    if (m_parts.styles->tree().isValidIndex(index))
+        m_parts.styles->SelectItem(index);
+}
+
+void StylesController::showStyleMenu(const QPoint& where)
+{
+    if (m_parts.session->view() != kStylesView || !m_parts.styles->CanOpenMenu())
+        return;
+    QMenu menu(m_parts.window);
+    menu.setObjectName(QStringLiteral("popTlStyle"));
+    const std::pair<int, const char*> items[] = {{0, "Change &Icon"},
+                                                 {1, "Reset Icon"},
+                                                 {-1, nullptr},
+                                                 {3, "&Delete"},
+                                                 {4, "Rena&me"},
+                                                 {-1, nullptr},
+                                                 {6, "P&roperties"},
+                                                 {-1, nullptr},
+                                                 {8, "Ma&ke Style Interchange File"},
+                                                 {9, "&Import Style Interchange File"}};
+    for (const auto& [index, caption] : items) {
+        if (!caption) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(caption));
+        action->setObjectName(QStringLiteral("mnuTlStyle_%1").arg(index));
+        action->setEnabled(index < kStyleMenuFirstInterchange);
+        connect(action, &QAction::triggered, this, [this, index] {
+            if (index == kStyleMenuChangeIcon)
+                showIconPicker();
+            else
+                (void)m_parts.styles->PopMnuTlStyle(index);
+        });
+    }
+    ModalCount::Scope modal;
+    menu.exec(where);
+}
+
+// ---- StylesTreeView ------------------------------------------------------------------------
+
+void StylesController::beep()
+{
+    m_parts.windowUi->beep();
+}
+
+void StylesController::setBusy(bool busy)
+{
+    m_parts.windowUi->setBusy(busy);
+}
+
+void StylesController::setStatusText(const std::string& text)
+{
+    m_parts.windowUi->setStatusText(text);
+}
+
+void StylesController::setStylePanel(const std::string& text)
+{
+    m_parts.windowUi->setStylePanel(text);
+}
+
+void StylesController::setToolEnabled(const std::string& name, bool enabled)
+{
+    m_parts.windowUi->setToolEnabled(name, enabled);
+}
+
+void StylesController::setToolVisible(const std::string& name, bool visible)
+{
+    m_parts.window->tools().setVisible(q(name), visible);
+}
+
+void StylesController::setToolCaption(const std::string& name, const std::string& caption)
+{
+    for (QAction* action : m_parts.window->tools().actions(q(name))) {
+        // Menus take the caption on one line; large toolbar buttons break it.
+        const bool inMenu = qobject_cast<QMenu*>(action->parent()) != nullptr;
+        QString text = q(caption);
+        if (inMenu)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        action->setText(text);
+    }
+}
+
+void StylesController::clearEditor()
+{
+    m_parts.windowUi->clearEditor();
+}
+
+void StylesController::discardEdit()
+{
+    m_parts.editor->discardEdit();
+}
+
+void StylesController::focusTree()
+{
+    m_parts.windowUi->focusTree();
+}
+
+void StylesController::clearSectionMark()
+{
+    m_parts.window->noteEditor()->RefreshBox();
+}
+
+void StylesController::showStyleSections(const NoteRecord& /*style*/,
+                                         const std::vector<NoteSection>& sections)
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    editor->setStylesView(true);
+    editor->BuildNote(sections, !m_parts.session->readOnly());
+}
+
+void StylesController::openNewStyle(const std::vector<NoteSection>& sections)
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    editor->setStylesView(true);
+    editor->BuildNote(sections, true);
+    editor->focusSection(1);
+    editor->editLabel(1);
+}
+
+void StylesController::showIconPicker()
+{
+    m_parts.treeUi->ShowIconPicker();
+}
+
+void StylesController::editStyleProperties()
+{
+    const int count = m_parts.window->noteEditor()->sectionCount();
+    prStyles dialog(m_parts.window);
+    dialog.setBeeper([this] { beep(); });
+    dialog.load(m_parts.styles->linkParameters(count), count);
+    ModalCount::Scope modal;
+    if (dialog.exec() == QDialog::Accepted)
+        (void)m_parts.styles->ApplyLinkParameters(dialog.values(), count);
+}
+
+} // namespace norvo

@@ -1,0 +1,203 @@
+// The notes tree: deleting items (into Deleted Items, or for good from there) and files.
+
+#include "dataset/DataSet.h"
+#include "dataset/MoveItems.h"
+#include "dataset/NoteEncryption.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
+#include "platform/UserPort.h"
+#include "records/IconNumbers.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/NotesTreeView.h"
+#include "session/WindowIds.h"
+#include "store/RecordStoreStatus.h"
+#include "text/StoredText.h"
+#include "time/DayNumber.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace norvo {
+
+namespace {
+
+constexpr const char* kEraseQuestion =
+    "This will erase all selected Items\r\nIt can not be undone - do you wish to proceed";
+
+} // namespace
+
+void NotesTree::DeleteItem()
+{
+    if (!writable())
+        return;
+    TreeList& t = tree();
+    UserPort& port = m_session.port();
+    const bool warn = m_session.options().warnOnDeleteNote();
+    m_view.beep();
+    if (m_creationPending) {
+        if (!warn ||
+            port.showMessage("Delete This Note?", MsgCode::OkCancel, kAppTitle) == Answer::Ok) {
+            m_session.setNoteDirty(false);
+            m_view.discardEdit();
+            cancelPending();
+            // As with Cancel, the dropped note's serial numbers are given out again.
+            m_session.restoreSerialCounters();
+            (void)ResetBMK(m_bookmark, true);
+            m_view.setStatusText("");
+        }
+        m_view.focusTree();
+        return;
+    }
+    const int current = t.currentIndex();
+    if (t.selectedCount() >= 2) {
+        DeleteSelected();
+    } else if (current == 0) {
+        deleteFile();
+    } else if (current > 0) {
+        const char* question = IsFolder(t, current) ? "Delete This Folder AND ALL of its Contents?"
+                                                    : "Delete This Note?";
+        if (!warn || port.showMessage(question, MsgCode::OkCancel, kAppTitle) == Answer::Ok)
+            DelNote();
+    }
+    m_view.focusTree();
+}
+
+void NotesTree::DelNote()
+{
+    if (!writable())
+        return;
+    TreeList& t = tree();
+    const int current = t.currentIndex();
+    if (current <= 0)
+        return;
+    DataSet& dataSet = m_session.dataSet();
+    Records& records = m_session.records();
+    if (m_session.currentFileKey() == kDeletedKey) {
+        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation, kAppTitle) !=
+            Answer::Yes)
+            return;
+        m_session.setNoteDirty(false);
+        m_view.discardEdit();
+        m_view.setStatusText("");
+        for (int i = current; i < t.subtreeEnd(current); ++i)
+            records.DeleteNote(t.item(i).data);
+        (void)dataSet.store().VmxFlush();
+        t.removeItem(current);
+        int next = std::max(0, current - 1);
+        if (t.count() <= 1) {
+            next = 0;
+            m_bookmark.clear();
+            m_view.clearEditor();
+        }
+        t.clearSelection();
+        t.setSelected(next, true);
+        setCurrentSilently(next);
+        FixItemPicture(t, next);
+        t.markChanged();
+        (void)SaveTree();
+    } else {
+        m_view.setStatusText("");
+        m_session.setNoteDirty(false);
+        m_view.discardEdit();
+        if (t.selectedCount() == 0)
+            t.setSelected(current, true);
+        if (!MoveItemsToFile(dataSet, records, m_session.port(), t, m_session.currentFileKey(),
+                             kDeletedKey, ""))
+            return;
+        const int next = std::max(0, t.currentIndex());
+        t.clearSelection();
+        t.setSelected(next, true);
+        setCurrentSilently(next);
+        FixItemPicture(t, next);
+    }
+    ShowItem();
+}
+
+void NotesTree::DeleteSelected()
+{
+    TreeList& t = tree();
+    UserPort& port = m_session.port();
+    if (!SameIndentLevel(t)) {
+        port.showMessage("To Delete multiple items, all items must have the same indent level",
+                         MsgCode::OkStop, kAppTitle);
+        ClearMultiSelection(true);
+        return;
+    }
+    bool deleted = false;
+    if (m_session.currentFileKey() == kDeletedKey) {
+        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation, kAppTitle) ==
+                Answer::Yes &&
+            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kAppTitle) == Answer::Yes) {
+            m_view.setStatusText("Deleting.....");
+            const std::vector<int> selected = t.selectedIndexes();
+            const std::string parentData = t.item(ParentOf(t, selected.front())).data;
+            std::vector<std::string> datas;
+            Records& records = m_session.records();
+            for (int index : selected) {
+                datas.push_back(t.item(index).data);
+                for (int i = index; i < t.subtreeEnd(index); ++i)
+                    records.DeleteNote(t.item(i).data);
+            }
+            (void)m_session.dataSet().store().VmxFlush();
+            for (auto it = datas.rbegin(); it != datas.rend(); ++it) {
+                const int index = t.findData(*it);
+                if (index > 0)
+                    t.removeItem(index);
+            }
+            int parent = t.findData(parentData);
+            if (parent < 0)
+                parent = 0;
+            m_session.setNoteDirty(false);
+            m_view.discardEdit();
+            t.clearSelection();
+            t.setSelected(parent, true);
+            setCurrentSilently(parent);
+            FixItemPicture(t, parent);
+            t.markChanged();
+            (void)SaveTree();
+            m_view.setStatusText("");
+            deleted = true;
+        }
+    } else if (!m_session.options().warnOnDeleteNote() ||
+               port.showMessage("Delete ALL Selected Notes?", MsgCode::OkCancel, kAppTitle) ==
+                   Answer::Ok) {
+        m_session.setNoteDirty(false);
+        m_view.discardEdit();
+        deleted = MoveItemsToFile(m_session.dataSet(), m_session.records(), port, t,
+                                  m_session.currentFileKey(), kDeletedKey, "");
+        if (deleted) {
+            const int next = std::max(0, t.currentIndex());
+            t.clearSelection();
+            t.setSelected(next, true);
+            setCurrentSilently(next);
+            FixItemPicture(t, next);
+        }
+    }
+    if (!deleted) {
+        ClearMultiSelection(true);
+        return;
+    }
+    ShowItem();
+}
+
+void NotesTree::deleteFile()
+{
+    if (!writable())
+        return;
+    TreeList& t = tree();
+    // Written first, so that nothing marked changed is left to be saved under a deleted name.
+    (void)SaveTree();
+    std::vector<std::string> keys;
+    for (int i = 1; i < t.count(); ++i)
+        keys.push_back(GetField2(t.item(i).data, 1));
+    m_session.setNoteDirty(false);
+    if (m_session.dataSet().DeleteFile(m_session.fileList().count(), keys, true)) {
+        m_history.clear();
+        m_historyPosition = 0;
+        if (tree().count() > 0)
+            ShowItem();
+    }
+}
+
+} // namespace norvo

@@ -1,0 +1,255 @@
+// The notes tree: commands that change items: file names, folders and notes, sorting,
+// opening and closing, icons.
+
+#include "dataset/DataSet.h"
+#include "dataset/MoveItems.h"
+#include "dataset/NoteEncryption.h"
+#include "dataset/Records.h"
+#include "dataset/TreeFiles.h"
+#include "platform/UserPort.h"
+#include "records/IconNumbers.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/NotesTreeView.h"
+#include "session/WindowIds.h"
+#include "store/RecordStoreStatus.h"
+#include "text/StoredText.h"
+#include "time/DayNumber.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace norvo {
+
+namespace {
+
+// The file selector's picture for a file without an icon.
+constexpr int kNoFileIconPicture = 207;
+
+} // namespace
+
+bool NotesTree::SaveTree()
+{
+    TreeList& t = tree();
+    if (t.count() == 0 || m_session.currentFileKey().empty() || m_session.view() != kNotesView)
+        return false;
+    return SaveNoteTreeFile(m_session.dataSet(), t,
+                            m_session.dataSet().treeFilePath(m_session.currentFileKey()));
+}
+
+bool NotesTree::RenameFile()
+{
+    if (readOnlyMenu() || m_session.currentFileKey().empty() ||
+        m_session.currentFileKey() == kDeletedKey)
+        return false;
+    TreeList& files = m_session.fileList();
+    int entry = files.findData(m_session.currentFileKey());
+    if (entry < 0)
+        return false;
+    const std::string name =
+        m_session.port().askName("Enter New File Name", files.item(entry).text);
+    if (name.empty())
+        return false;
+    m_controller.suppressEvents(true);
+    files.setText(entry, name);
+    if (files.item(0).sorted)
+        files.setSorted(0, true);
+    entry = files.findData(m_session.currentFileKey());
+    if (tree().count() > 0)
+        tree().setText(0, name);
+    const TreeItem& file = files.item(entry);
+    m_view.showFileSelector(name, file.pictureNumber > 0 ? file.picture : kNoFileIconPicture);
+    m_controller.suppressEvents(false);
+
+    DataSet& dataSet = m_session.dataSet();
+    DataSetParms& parms = dataSet.parms();
+    const long position = FindField1(parms.fileKeys, m_session.currentFileKey());
+    if (position > 0)
+        parms.fileNames = PutField1(parms.fileNames, position, EscapeDelims(name));
+    files.setCurrentIndex(entry);
+    (void)dataSet.WriteDataSetParms();
+    m_session.saveFileList();
+    tree().markChanged();
+    (void)SaveTree();
+    return true;
+}
+
+bool NotesTree::writeTreeString(int index, const std::string& treeString)
+{
+    // Read afresh: the body stays exactly as stored (sealed texts too).
+    return m_controller.rewriteRecord(
+        GetField2(tree().item(index).data, 1),
+        [&](NoteRecord& record) {
+            record.treeString = treeString;
+            return true;
+        },
+        m_session.records().noteBuffer(),
+        [](const NoteRecord& written, NoteRecord& shown) {
+            shown.treeString = written.treeString;
+        });
+}
+
+bool NotesTree::FolderToNote()
+{
+    if (!writable())
+        return false;
+    if (m_session.noteDirty())
+        m_session.SaveIt(false);
+    TreeList& t = tree();
+    const int index = t.currentIndex();
+    if (index <= 0 || !IsFolder(t, index) || t.hasChildren(index))
+        return false;
+    return changeItemKind(index, GetField2(t.item(index).data, 1), false);
+}
+
+bool NotesTree::NoteToFolder()
+{
+    if (!writable())
+        return false;
+    if (m_session.noteDirty())
+        m_session.SaveIt(false);
+    TreeList& t = tree();
+    const int index = t.currentIndex();
+    if (index <= 0 || IsFolder(t, index))
+        return false;
+    const int folder = ParentOf(t, index);
+    std::string data = t.item(folder).data;
+    if (folder == 0 || GetField2(data, 2) != "X")
+        data = PutField2(data, 2, "X");
+    data = PutField2(data, 1, GetField2(t.item(index).data, 1));
+    return changeItemKind(index, data, true);
+}
+
+// The record keeps a folder's data string (a note keeps none); the item takes the data string
+// and the look of its new kind, and the tree is saved at once.
+bool NotesTree::changeItemKind(int index, const std::string& data, bool folder)
+{
+    if (!writeTreeString(index, folder ? data : std::string()))
+        return false;
+    TreeList& t = tree();
+    t.setData(index, data);
+    t.setSorted(index, folder);
+    t.setBold(index, folder);
+    FixItemPicture(t, index);
+    t.markChanged();
+    (void)SaveTree();
+    m_bookmark = data;
+    HistoryAdd();
+    return true;
+}
+
+bool NotesTree::ToggleSorted()
+{
+    if (!writable())
+        return false;
+    TreeList& t = tree();
+    const int index = t.currentIndex();
+    if (!IsFolder(t, index))
+        return false;
+    t.setSorted(index, !t.item(index).sorted);
+    FixItemPicture(t, index);
+    t.markChanged();
+    (void)SaveTree();
+    return true;
+}
+
+void NotesTree::CollapseTree(bool resetPictures)
+{
+    TreeList& t = tree();
+    if (t.count() == 0)
+        return;
+    m_view.setBusy(true);
+    setCurrentSilently(0);
+    t.collapseAll(0);
+    if (resetPictures)
+        FixAllFolderPictures(t);
+    ClearSelection(true);
+    t.setSelected(0, true);
+    ShowItem();
+    m_view.setBusy(false);
+}
+
+void NotesTree::ExpandTree()
+{
+    tree().expandAll(-1);
+    FixAllFolderPictures(tree());
+}
+
+bool NotesTree::writeIcon(int index, int icon)
+{
+    return m_controller.rewriteRecord(
+        GetField2(tree().item(index).data, 1),
+        [icon](NoteRecord& record) {
+            record.icon = static_cast<std::int16_t>(icon);
+            return true;
+        },
+        m_session.records().noteBuffer(),
+        [](const NoteRecord& written, NoteRecord& shown) { shown.icon = written.icon; });
+}
+
+EditResult NotesTree::SetItemIcon(int icon)
+{
+    if (!writable() || icon < 0 || icon >= kIconCount)
+        return EditResult::Refused;
+    bool kept = true;
+    m_controller.setSelectedIcons(icon, [&](int index) {
+        kept = keepIcon(index, icon, icon + kIconPictureOffset) && kept;
+        return true;
+    });
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
+    m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
+}
+
+EditResult NotesTree::ResetIcons()
+{
+    if (!writable())
+        return EditResult::Refused;
+    // Cleared in the record too, or the next save of the note would bring it back.
+    bool kept = true;
+    m_controller.resetSelectedIcons(
+        [&](int index) {
+            kept = keepIcon(index, 0, 0) && kept;
+            return true;
+        },
+        [this](int index) { FixItemPicture(tree(), index); });
+    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
+    m_view.focusTree();
+    return kept ? EditResult::Done : EditResult::Failed;
+}
+
+bool NotesTree::keepIcon(int index, int icon, int picture)
+{
+    if (index != 0)
+        return tree().item(index).data == kPendingItemData || writeIcon(index, icon);
+    // The root's icon is the file's.
+    TreeList& files = m_session.fileList();
+    const int entry = files.findData(m_session.currentFileKey());
+    if (entry < 0)
+        return true;
+    files.setPictureNumber(entry, picture);
+    files.setPicture(entry, picture);
+    m_view.showFileSelector(files.item(entry).text, picture == 0 ? kNoFileIconPicture : picture);
+    m_session.saveFileList();
+    return true;
+}
+
+bool NotesTree::IconByKey(int functionKey, const std::string& hotKeyMap)
+{
+    if (!writable() || functionKey < 1 || functionKey > 12 || tree().currentIndex() < 0)
+        return false;
+    if (m_session.noteDirty() || m_creationPending)
+        m_session.SaveIt(false);
+    // Done or Failed: the tree shows the change either way.
+    if (functionKey == 1)
+        return ResetIcons() != EditResult::Refused;
+    const std::string field = US_Trim(DS_GetField(hotKeyMap, ",", functionKey));
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int icon = std::atoi(field.c_str());
+    if (icon >= kIconCount)
+        return false;
+    return SetItemIcon(icon) != EditResult::Refused;
+}
+
+} // namespace norvo

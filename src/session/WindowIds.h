@@ -1,0 +1,23 @@
+#pragma once
+// Names the session and the main window share: the window's title, the ids of its two views
+// and the codes of its deferred-event queue. Each is defined here once; the window, the trees
+// and the session all name them from here.
+
+namespace norvo {
+
+inline constexpr const char* kAppTitle = "Norvo!";
+
+// The views of the main window: the notes tree or the styles tree beside the editor.
+inline constexpr int kNotesView = 1;
+inline constexpr int kStylesView = 4;
+
+// Codes of the main window's deferred-event queue (SessionWindow::postDelayedEvent): work that
+// must wait until the event that asked for it has finished.
+namespace DelayedEvent {
+inline constexpr int kOpenPendingFile = 7; // the next file a second copy handed over
+inline constexpr int kRefreshStats = 8;    // the status strip after a data set change
+inline constexpr int kShowCurrentItem = 11;
+inline constexpr int kTipOfTheDay = 23;
+} // namespace DelayedEvent
+
+} // namespace norvo
