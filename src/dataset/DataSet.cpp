@@ -177,7 +177,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
         return failOpen(system);
     }
     // Only the holder of the update lock may clean up: a reader writes nothing at all.
-    if (m_access == Update)
+    if (m_access == Access::Update)
         removeStaleTemporaries(m_path);
 
     StoreInfo info;
@@ -209,7 +209,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     StoreInfo inUse;
     if (m_store->VmxInfo(inUse) != 0) {
         m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         return failOpen(system);
     }
     m_storeId = inUse.storeId;

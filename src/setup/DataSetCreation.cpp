@@ -21,7 +21,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
 constexpr const char* kStylesFailed = "Unable to create Styles for New Data Set";
 
 DataSetCreationResult refused(DataSetCreationResult::Focus focus, std::string message)
@@ -196,7 +195,7 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
         const std::string message = "\"" + printable(*name) +
                                     "\" can not be used as a name: it holds line breaks, control "
                                     "characters or bytes that are not text";
-        port.showMessage(message, MsgCode::OkInformation, kAppTitle);
+        port.showMessage(message, MsgCode::OkInformation, kProgramTitle);
         return refused(focus, message);
     }
     // The short name becomes one folder inside the parent: a separator, "." or ".." would put
@@ -206,7 +205,7 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
                        request.shortName + " is not a plain folder name");
     if (request.shortName == "." || request.shortName == "..") {
         port.showMessage(request.shortName + " is not a valid Folder name", MsgCode::OkInformation,
-                         kAppTitle);
+                         kProgramTitle);
         return refused(DataSetCreationResult::ShortNameBox,
                        request.shortName + " is not a plain folder name");
     }
@@ -220,12 +219,12 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
     // Step 1.
     fs::file_status there = fs::symlink_status(path, error);
     if (fs::exists(there) && !fs::is_directory(fs::status(path, error))) {
-        port.showMessage(path + " is a file name", MsgCode::OkInformation, kAppTitle);
+        port.showMessage(path + " is a file name", MsgCode::OkInformation, kProgramTitle);
         return refused(DataSetCreationResult::ShortNameBox, path + " is a file name");
     }
     if (fs::exists(there)) {
         port.showMessage(request.shortName + " is an existing Folder", MsgCode::OkInformation,
-                         kAppTitle);
+                         kProgramTitle);
         return refused(DataSetCreationResult::ShortNameBox,
                        request.shortName + " is an existing Folder");
     }
@@ -235,14 +234,14 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
     const std::string stylesPath = StandardStylesPath(appDir);
     if (!FileExists(stylesPath)) {
         port.showMessage("Unable to find the file 'StandardStyles.nvs'", MsgCode::OkInformation,
-                         kAppTitle);
+                         kProgramTitle);
         return refused(DataSetCreationResult::NoFocus,
                        "Unable to find the file 'StandardStyles.nvs'");
     }
     StyleInterchangeFile styles;
     StyleInterchangeResult read = ReadStyleInterchangeFile(stylesPath, styles);
     if (!read) {
-        port.showMessage(kStylesFailed, MsgCode::OkInformation, kAppTitle);
+        port.showMessage(kStylesFailed, MsgCode::OkInformation, kProgramTitle);
         DataSetCreationResult result;
         result.message = read.message;
         return result;
@@ -258,7 +257,7 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
     if (created != kStoreOk) {
         removeHalfMadeDataSet(path);
         port.showMessage("Unable to create new Data Set -- " + base, MsgCode::OkInformation,
-                         kAppTitle);
+                         kProgramTitle);
         DataSetCreationResult result;
         result.message =
             "Unable to create new Data Set -- " + base + ": " + RecordStore::VmxReturnCode(created);
@@ -271,7 +270,7 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
     std::string why;
     if (!buildDataSet(path, firstFile, styles, settings, now, why)) {
         removeHalfMadeDataSet(path);
-        port.showMessage(kStylesFailed, MsgCode::OkInformation, kAppTitle);
+        port.showMessage(kStylesFailed, MsgCode::OkInformation, kProgramTitle);
         DataSetCreationResult result;
         result.message = std::string(kStylesFailed) + ": " + why;
         return result;

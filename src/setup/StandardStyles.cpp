@@ -15,7 +15,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
 constexpr int kSectionLabelled = 0;
 constexpr int kSectionFreeText = 1;
 
@@ -245,7 +244,7 @@ StyleImportResult InstallStandardStyles(DataSet& dataSet, UserPort& port, TreeLi
     const std::string path = StandardStylesPath(appDir);
     if (!FileExists(path)) {
         port.showMessage("Standard Styles file (" + path + ") is missing!", MsgCode::OkInformation,
-                         kAppTitle);
+                         kProgramTitle);
         return {false, 0};
     }
     StyleInterchangeFile file;
@@ -254,7 +253,7 @@ StyleImportResult InstallStandardStyles(DataSet& dataSet, UserPort& port, TreeLi
         std::string text = "Unable to read file " + path;
         if (read.message != text)
             text += "\r\n" + read.message;
-        port.showMessage(text, MsgCode::OkInformation, kAppTitle);
+        port.showMessage(text, MsgCode::OkInformation, kProgramTitle);
         return {false, 0};
     }
     return ImportStylesUnseen(dataSet, port, styles, file, *needed, now);

@@ -18,8 +18,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
-
 // Folders of the program directory that hold a readable data set, in name order.
 std::vector<std::string> dataSetFolders(const std::string& appDir)
 {
@@ -107,13 +105,13 @@ bool offerSystemParmsRebuild(const std::string& appDir, UserPort& port)
         "The system parameter file " + path + " can not be used: " + check.detail +
             ".\r\n\r\nNorvo can make a new one that lists the data sets found in " + appDir +
             "; the present file is kept beside it. Make a new one now?",
-        MsgCode::YesNoInformation, kAppTitle);
+        MsgCode::YesNoInformation, kProgramTitle);
     if (answer != Answer::Yes)
         return false;
     const SystemParmsRebuild rebuilt = rebuildSystemParms(appDir);
     if (!rebuilt) {
         port.showMessage("A new system parameter file could not be made: " + rebuilt.message,
-                         MsgCode::OkStop, kAppTitle);
+                         MsgCode::OkStop, kProgramTitle);
         return false;
     }
     port.showMessage("A new system parameter file lists " + std::to_string(rebuilt.dataSets) +
@@ -121,7 +119,7 @@ bool offerSystemParmsRebuild(const std::string& appDir, UserPort& port)
                          (rebuilt.keptCopy.empty()
                               ? std::string(".")
                               : ". The old file is kept as " + rebuilt.keptCopy + "."),
-                     MsgCode::OkInformation, kAppTitle);
+                     MsgCode::OkInformation, kProgramTitle);
     return true;
 }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     // A missing or damaged parameter file would lock the user out of intact data sets.
     if (!norvo::offerSystemParmsRebuild(appDir, port)) {
         port.showMessage("Fatal Error - NrvParms.Sys File Missing or Corrupt",
-                         norvo::MsgCode::OkStop, "Norvo!");
+                         norvo::MsgCode::OkStop, norvo::kProgramTitle);
         return 1;
     }
     norvo::SystemParmsFile system(appDir);
