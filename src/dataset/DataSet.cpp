@@ -8,6 +8,7 @@
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "text/StoredText.h"
+#include "text/TextEncoding.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,18 @@ bool DataSet::OpenDataSetParms(const std::string& path)
     if (!read.readFile(location.path).ok) {
         m_port.showMessage("Unable to load the Data Set - " + path, 0, kProgramTitle);
         return false;
+    }
+    // Data sets come from other people: a file key names a file in this folder, so only the
+    // program's own form is taken.
+    for (long i = 1, n = CountFields1(read.fileKeys); i <= n; ++i) {
+        const std::string key = GetField1(read.fileKeys, i);
+        if (!isPlainFileKey(key)) {
+            m_port.showMessage("Unable to load the Data Set - " + path + "\r\n" + location.path +
+                                   " names a file \"" + OutsideTextToUtf8(key) +
+                                   "\" that is not one of Norvo's own",
+                               MsgCode::OkInformation, kProgramTitle);
+            return false;
+        }
     }
     m_parms = std::move(read);
     m_path = TrimTrailingBackslash(path);

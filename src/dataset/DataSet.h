@@ -85,8 +85,13 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& name() const { return m_name; }
     std::string basePath() const { return m_path + "/Nrv"; }
-    // The tree file of a file key ("Nrv" + key in the data set folder).
-    std::string treeFilePath(const std::string& key) const { return m_path + "/Nrv" + key; }
+    // The tree file ("Nrv" + key in the data set folder) of a file key or of the file list.
+    // Empty for a key that is not of the program's own form, so nothing is ever read or written
+    // outside the data set folder through it.
+    std::string treeFilePath(const std::string& key) const
+    {
+        return isTreeFileName(key) ? m_path + "/Nrv" + key : std::string();
+    }
     DataSetParms& parms() { return m_parms; }
     RecordStore& store() { return *m_store; }
     int lastStatus() const { return m_lastStatus; }

@@ -117,21 +117,28 @@ private:
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path, WriteFunction writer)
-    : m_path(std::move(path)), m_writer(std::move(writer))
+AtomicFile::AtomicFile(std::string path, WriteFunction writer, Links links)
+    : m_path(std::move(path)), m_writer(std::move(writer)), m_links(links)
 {
 }
 
 AtomicFile::Result AtomicFile::write(const std::string& path, std::string_view contents,
-                                     WriteFunction writer)
+                                     WriteFunction writer, Links links)
 {
-    return AtomicFile(path, std::move(writer)).write(contents);
+    return AtomicFile(path, std::move(writer), links).write(contents);
 }
 
 AtomicFile::Result AtomicFile::write(std::string_view contents) const
 {
     if (m_path.empty())
         return failure(ENOENT, "Cannot write", "(no file name)");
+    if (m_links == Links::Refuse) {
+        struct stat st
+        {
+        };
+        if (::lstat(m_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return {false, ELOOP, "Cannot write " + m_path + ": it is a symbolic link"};
+    }
     const std::string target = resolveTarget(m_path);
 
     struct stat old

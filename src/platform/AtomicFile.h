@@ -31,17 +31,27 @@ public:
         explicit operator bool() const { return ok; }
     };
 
-    explicit AtomicFile(std::string path, WriteFunction writer = {});
+    // Whether a symbolic link in the place of the file is followed. The program's own files
+    // inside a data set or the program directory refuse links: a data set may come from
+    // someone else, and a planted link would make a save overwrite any file the user can write.
+    enum class Links
+    {
+        Follow,
+        Refuse
+    };
+
+    explicit AtomicFile(std::string path, WriteFunction writer = {}, Links links = Links::Follow);
 
     const std::string& path() const { return m_path; }
 
     // Replaces the file with `contents`, creating it when missing. An existing file keeps its
     // permission bits; a new one gets the usual 0666 less the umask. When the path is a
-    // symbolic link the file it points to is replaced and the link stays.
+    // symbolic link the file it points to is replaced and the link stays; with Links::Refuse
+    // nothing is written (error ELOOP) and the link stays as it is.
     Result write(std::string_view contents) const;
 
     static Result write(const std::string& path, std::string_view contents,
-                        WriteFunction writer = {});
+                        WriteFunction writer = {}, Links links = Links::Follow);
 
     // A writer that lets `budget` bytes through and then fails with `error` (ENOSPC: the disk
     // is full), for tests of the failure paths.
@@ -50,6 +60,7 @@ public:
 private:
     std::string m_path;
     WriteFunction m_writer;
+    Links m_links = Links::Follow;
 };
 
 } // namespace norvo

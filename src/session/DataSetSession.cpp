@@ -6,6 +6,7 @@
 #include "platform/UserPort.h"
 #include "session/NotesTree.h"
 #include "session/SessionWindow.h"
+#include "settings/DataSetParms.h"
 #include "settings/SystemParmsFile.h"
 #include "store/RecordStoreStatus.h"
 #include "text/LinkWords.h"
@@ -51,7 +52,7 @@ DataSetSession::~DataSetSession() = default;
 
 std::string DataSetSession::treePath(const std::string& key) const
 {
-    return m_dataSetPath + "/Nrv" + key;
+    return isTreeFileName(key) ? m_dataSetPath + "/Nrv" + key : std::string();
 }
 
 long DataSetSession::fileIndexOfKey(const std::string& key) const
@@ -420,7 +421,7 @@ void DataSetSession::CloseForShutdown()
 bool DataSetSession::loadFileList()
 {
     std::string used;
-    return LoadTreeFile(*m_dataSet, m_fileList, "Trees", used);
+    return LoadTreeFile(*m_dataSet, m_fileList, std::string(kFileListTreeName), used);
 }
 
 void DataSetSession::rebuildFileList()
@@ -506,7 +507,7 @@ std::string DataSetSession::selectSecondFile()
 
 void DataSetSession::saveFileList()
 {
-    (void)SaveTreeFile(*m_dataSet, m_fileList, treePath("Trees"));
+    (void)SaveTreeFile(*m_dataSet, m_fileList, treePath(std::string(kFileListTreeName)));
 }
 
 void DataSetSession::showFile(const std::string& key)

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileFcns.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace norvo {
@@ -22,6 +23,14 @@ std::string fileKeyText(long number)
     char text[16];
     std::snprintf(text, sizeof text, "%05ld", number);
     return text;
+}
+
+bool isPlainFileKey(std::string_view key)
+{
+    if (key == "DELTD" || key == "LISTS" || key == "EMAIL")
+        return true;
+    return key.size() == 5 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 DataSetParms::Location DataSetParms::locate(std::string_view dataSetFolder)
@@ -159,7 +168,7 @@ BinaryRecord::Status DataSetParms::writeFile(const std::string& path) const
     std::string bytes;
     if (auto status = encode(bytes); !status)
         return BinaryRecord::Status::failure(path + ": " + status.message);
-    auto written = AtomicFile::write(path, bytes);
+    auto written = AtomicFile::write(path, bytes, {}, AtomicFile::Links::Refuse);
     if (!written)
         return BinaryRecord::Status::failure(written.message, written.error);
     return {};

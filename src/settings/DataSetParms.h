@@ -20,6 +20,20 @@ namespace norvo {
 // A file key as the data set names its files: the number in five digits ("00012").
 std::string fileKeyText(long number);
 
+// Whether a file key is of the program's own form: five digits, or one of the reserved keys
+// "DELTD", "LISTS" and "EMAIL". A key becomes part of a file name ("Nrv" + key) in the data set
+// folder, so anything else ("/../x", a NUL) could name a file outside it.
+bool isPlainFileKey(std::string_view key);
+
+// The name of the file list's own tree file ("NrvTrees"), beside those of the files.
+inline constexpr std::string_view kFileListTreeName = "Trees";
+
+// A name the data set's tree files may have after "Nrv": a plain file key or the file list's.
+inline bool isTreeFileName(std::string_view name)
+{
+    return name == kFileListTreeName || isPlainFileKey(name);
+}
+
 struct DataSetParms
 {
     static constexpr std::string_view kFileName = "NrvParms.Dir";

@@ -115,7 +115,7 @@ BinaryRecord::Status SystemParms::writeFile(const std::string& path) const
     std::string bytes;
     if (auto status = encode(bytes); !status)
         return BinaryRecord::Status::failure(path + ": " + status.message);
-    auto written = AtomicFile::write(path, bytes);
+    auto written = AtomicFile::write(path, bytes, {}, AtomicFile::Links::Refuse);
     if (!written)
         return BinaryRecord::Status::failure(written.message, written.error);
     return {};

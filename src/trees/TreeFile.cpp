@@ -264,7 +264,7 @@ AtomicFile::Result writeTreeFile(const std::string& path, std::span<const TreeIt
     std::string bytes = encodeItems(items);
     if (bytes.empty())
         return {false, EINVAL, "Cannot write " + path + ": the items do not form a tree"};
-    return AtomicFile::write(path, bytes, std::move(writer));
+    return AtomicFile::write(path, bytes, std::move(writer), AtomicFile::Links::Refuse);
 }
 
 } // namespace norvo

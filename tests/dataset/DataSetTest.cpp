@@ -88,6 +88,27 @@ TEST(DataSet, ReportsFoldersThatAreNoDataSet)
     EXPECT_FALSE(ds.parmsOpen());
 }
 
+TEST(DataSet, FileKeysThatWouldNameFilesOutsideTheFolderAreRefused)
+{
+    // With a folder "Nrv" in the data set, "Nrv" + "/../../../X" would leave the folder.
+    const char* hostile[] = {"/../../../X", "/../outside", "0001", "00001/x"};
+    for (const char* key : hostile) {
+        DataSetFixture fx;
+        std::filesystem::create_directories(fx.dataSetPath + "/Nrv");
+        fx.parms.fileKeys = PutField1(fx.parms.fileKeys, 2, key);
+        fx.writeParms();
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet ds(port, hooks);
+        EXPECT_FALSE(ds.OpenDataSetParms(fx.dataSetPath)) << key;
+        EXPECT_FALSE(ds.parmsOpen());
+        ASSERT_EQ(port.messages().size(), 1u) << key;
+        EXPECT_NE(port.messages()[0].find(std::string("names a file \"") + key), std::string::npos)
+            << port.messages()[0];
+        EXPECT_TRUE(ds.treeFilePath(key).empty()) << key;
+    }
+}
+
 TEST(DataSet, EarlyParameterFileOpensReadOnlyForAttachedUsers)
 {
     DataSetFixture fx("A", "2");

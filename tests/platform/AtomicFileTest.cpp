@@ -152,3 +152,25 @@ TEST_F(AtomicFileTest, WritesThroughASymbolicLinkAndKeepsTheLink)
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.ini"));
     EXPECT_EQ(slurp(real), "new");
 }
+
+TEST_F(AtomicFileTest, ProgramFilesRefuseASymbolicLinkInTheirPlace)
+{
+    // A link to a file outside, and a dangling one whose target a follow would create.
+    const std::string outside = path("outside.txt");
+    put(outside, "keep");
+    fs::create_symlink(outside, m_dir / "NrvParms.Dir");
+    fs::create_symlink(m_dir / "created-by-follow", m_dir / "Nrv00001");
+    for (const char* name : {"NrvParms.Dir", "Nrv00001"}) {
+        const AtomicFile::Result written =
+            AtomicFile::write(path(name), "hostile", {}, AtomicFile::Links::Refuse);
+        EXPECT_FALSE(written) << name;
+        EXPECT_EQ(written.error, ELOOP) << name;
+        EXPECT_NE(written.message.find(path(name)), std::string::npos) << written.message;
+        EXPECT_TRUE(fs::is_symlink(m_dir / name)) << name;
+    }
+    EXPECT_EQ(slurp(outside), "keep");
+    EXPECT_FALSE(fs::exists(m_dir / "created-by-follow"));
+    EXPECT_EQ(entries().size(), 3u); // no temporary left behind
+    ASSERT_TRUE(AtomicFile::write(path("plain"), "ok", {}, AtomicFile::Links::Refuse));
+    EXPECT_EQ(slurp(path("plain")), "ok");
+}

@@ -108,6 +108,19 @@ TEST(DataSetParmsTest, EncodesEveryFieldInTableOrderAndKeepsReservedBytes)
     EXPECT_EQ(again, bytes);
 }
 
+TEST(DataSetParmsTest, OnlyTheProgramsOwnFileKeysArePlain)
+{
+    for (const char* key : {"00000", "00001", "32766", "DELTD", "LISTS", "EMAIL"})
+        EXPECT_TRUE(isPlainFileKey(key)) << key;
+    const std::string hostile[] = {
+        "",      "0001",  "000012", "/../../../X", "../00",
+        "0000/", "deltd", "ABCDE",  "0000 ",       std::string("0000\0", 5)};
+    for (const std::string& key : hostile)
+        EXPECT_FALSE(isPlainFileKey(key)) << key;
+    EXPECT_TRUE(isTreeFileName("Trees"));
+    EXPECT_FALSE(isTreeFileName("Trees/../x"));
+}
+
 TEST(DataSetParmsTest, FreshRecordIsZeroedAndCurrent)
 {
     std::string bytes;

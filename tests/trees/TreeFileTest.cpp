@@ -276,3 +276,20 @@ TEST(TreeFile, FailedSaveKeepsTheOldFileAndTheChangedMark)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeFile, ALinkInThePlaceOfATreeFileIsNeverWrittenThrough)
+{
+    TempDir dir;
+    const std::string outside = dir.write("outside", "someone else's file");
+    std::filesystem::create_symlink(outside, dir.file("Nrv00001"));
+    const std::vector<TreeItem> items{TreeItem{}};
+    const AtomicFile::Result written = writeTreeFile(dir.file("Nrv00001"), items);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error, ELOOP);
+    EXPECT_EQ(TempDir::read(outside), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Nrv00001")));
+}
+
+} // namespace
