@@ -106,7 +106,7 @@ void DataSet::closeStore()
 {
     if (m_store && m_store->isOpen()) {
         if (m_store->holdsLock())
-            (void)m_store->VmxUnlock("EXCLUSIVE");
+            (void)m_store->VmxUnlock(RecordStore::kExclusiveLock);
         (void)m_store->VmxClose();
     }
     m_storeOpen = false;

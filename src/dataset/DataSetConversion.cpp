@@ -125,7 +125,7 @@ void closeStore(RecordStore& store)
     if (!store.isOpen())
         return;
     if (store.holdsLock())
-        (void)store.VmxUnlock("EXCLUSIVE");
+        (void)store.VmxUnlock(RecordStore::kExclusiveLock);
     (void)store.VmxClose();
 }
 
