@@ -29,6 +29,13 @@ const std::string kPassword(kDefaultStorePassword);
 
 using Clock = std::chrono::steady_clock;
 
+// A store call the measurement depends on: a failure ends the benchmark with an error.
+void require(benchmark::State& state, StoreStatus status, const char* what)
+{
+    if (status != kStoreOk)
+        state.SkipWithError(what);
+}
+
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -186,8 +193,8 @@ const std::string& sharedStore(benchmark::State& state)
     store.setDeferTextIndex(true);
     fill(store, state);
     store.setDeferTextIndex(false);
-    store.rebuildTextIndex();
-    store.VmxClose();
+    require(state, store.rebuildTextIndex(), "rebuildTextIndex failed");
+    require(state, store.VmxClose(), "VmxClose failed");
     base = path;
     return base;
 }
@@ -198,19 +205,20 @@ void BM_RecordStorePutWithTextIndex(benchmark::State& state)
     for (auto _ : state) {
         std::string base = benchDir().base("PutText");
         RecordStore store;
-        RecordStore::VmxCreate(base, kNoteDescriptor, kPassword);
-        store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword);
+        require(state, RecordStore::VmxCreate(base, kNoteDescriptor, kPassword),
+                "VmxCreate failed");
+        require(state, store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword), "VmxOpen failed");
         double elapsed = fill(store, state);
         state.SetIterationTime(elapsed);
         state.counters["puts_per_s"] = kRecords / elapsed;
         auto flushStart = Clock::now();
-        store.VmxFlush();
+        require(state, store.VmxFlush(), "VmxFlush failed");
         state.counters["checkpoint_s"] = seconds(Clock::now() - flushStart);
         std::vector<std::string> keys;
-        store.ftsQuery("unique77777", keys);
+        require(state, store.ftsQuery("unique77777", keys), "ftsQuery failed");
         if (keys.size() != 1)
             state.SkipWithError("the text index misses a record");
-        store.VmxClose();
+        require(state, store.VmxClose(), "VmxClose failed");
         fs::remove(base + ".isd");
         fs::remove(base + ".isf");
     }
@@ -223,8 +231,9 @@ void BM_RecordStorePutDeferredTextIndex(benchmark::State& state)
     for (auto _ : state) {
         std::string base = benchDir().base("PutDeferred");
         RecordStore store;
-        RecordStore::VmxCreate(base, kNoteDescriptor, kPassword);
-        store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword);
+        require(state, RecordStore::VmxCreate(base, kNoteDescriptor, kPassword),
+                "VmxCreate failed");
+        require(state, store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword), "VmxOpen failed");
         store.setDeferTextIndex(true);
         double elapsed = fill(store, state);
         state.SetIterationTime(elapsed);
@@ -235,9 +244,9 @@ void BM_RecordStorePutDeferredTextIndex(benchmark::State& state)
             state.SkipWithError("rebuild failed");
         state.counters["rebuild_s"] = seconds(Clock::now() - rebuildStart);
         auto flushStart = Clock::now();
-        store.VmxFlush();
+        require(state, store.VmxFlush(), "VmxFlush failed");
         state.counters["checkpoint_s"] = seconds(Clock::now() - flushStart);
-        store.VmxClose();
+        require(state, store.VmxClose(), "VmxClose failed");
         fs::remove(base + ".isd");
         fs::remove(base + ".isf");
     }
@@ -266,7 +275,7 @@ void BM_RecordStoreReadRandomByKey(benchmark::State& state)
         for (int n : order) {
             auto start = Clock::now();
             key = std::to_string(n);
-            int status = store.VmxGet(0, RecordStore::kGetEqual, key, p1, p2, record);
+            StoreStatus status = store.VmxGet(0, RecordStore::kGetEqual, key, p1, p2, record);
             micros.push_back(seconds(Clock::now() - start) * 1e6);
             if (status != kStoreOk) {
                 state.SkipWithError("a record is missing");
@@ -291,7 +300,7 @@ void BM_RecordStoreWalkModifiedIndex(benchmark::State& state)
     StoreRecord record;
     std::int64_t walked = 0;
     for (auto _ : state) {
-        store.VmxBOF();
+        require(state, store.VmxBOF(), "VmxBOF failed");
         int count = 0;
         while (store.VmxGet(9, RecordStore::kGetNextPlain, key, p1, p2, record) == kStoreOk)
             ++count;
@@ -314,13 +323,13 @@ void BM_RecordStoreOpen(benchmark::State& state)
     for (auto _ : state) {
         RecordStore store;
         auto start = Clock::now();
-        int status = store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword);
+        StoreStatus status = store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword);
         double elapsed = seconds(Clock::now() - start);
         millis.push_back(elapsed * 1e3);
         state.SetIterationTime(elapsed);
         if (status != kStoreOk)
             state.SkipWithError("open failed");
-        store.VmxClose();
+        require(state, store.VmxClose(), "VmxClose failed");
     }
     std::sort(millis.begin(), millis.end());
     state.counters["median_ms"] = millis[millis.size() / 2];

@@ -113,14 +113,14 @@ bool DataSet::askPassword(const std::string& caption, const std::string& stored)
 bool DataSet::openStore(int mode)
 {
     m_lastStatus = m_store->VmxOpen(basePath(), mode, m_settings.storePassword);
-    return m_lastStatus == 0;
+    return m_lastStatus == kStoreOk;
 }
 
 void DataSet::closeStore()
 {
     if (m_store && m_store->isOpen()) {
         if (m_store->holdsLock())
-            (void)m_store->VmxUnlock("EXCLUSIVE");
+            (void)m_store->VmxUnlock(RecordStore::kExclusiveLock);
         (void)m_store->VmxClose();
     }
     m_storeOpen = false;
@@ -172,7 +172,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     } else {
         opened = openStore(RecordStore::kOpenUpdate);
         m_access = Access::Update;
-        if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != 0) {
+        if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != kStoreOk) {
             closeStore();
             int answer = m_port.showMessage("The Data Set - " + m_name +
                                                 " - is currently being updated by another user\r\n"
@@ -195,7 +195,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     StoreInfo info;
     m_lastStatus = m_store->VmxInfo(info);
-    if (m_lastStatus != 0 || info.descriptor != kNoteDescriptor) {
+    if (m_lastStatus != kStoreOk || info.descriptor != kNoteDescriptor) {
         if (m_access == Access::ReadOnly) {
             m_port.showMessage("The Data Set " + m_name +
                                    " is for a prior version of Norvo! \r\n"

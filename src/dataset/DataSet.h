@@ -94,7 +94,7 @@ public:
     }
     DataSetParms& parms() { return m_parms; }
     RecordStore& store() { return *m_store; }
-    int lastStatus() const { return m_lastStatus; }
+    StoreStatus lastStatus() const { return m_lastStatus; }
     // The serial counters as read from the record file ("SerCnts").
     const std::string& serialCounters() const { return m_serialCounters; }
     void setSerialCounters(std::string counters) { m_serialCounters = std::move(counters); }
@@ -124,7 +124,7 @@ private:
     bool m_parmsOpen = false;
     bool m_storeOpen = false;
     bool m_earlyName = false;
-    int m_lastStatus = 0;
+    StoreStatus m_lastStatus = kStoreOk;
 };
 
 } // namespace norvo

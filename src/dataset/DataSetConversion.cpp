@@ -113,9 +113,9 @@ long decimalText(std::string_view text)
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-void reportStoreError(UserPort& port, int status, const std::string& tag)
+void reportStoreError(UserPort& port, StoreStatus status, const std::string& tag)
 {
-    if (status > 0)
+    if (status != kStoreOk)
         port.showMessage("Data Base Error " + RecordStore::VmxReturnCode(status) + "  " + tag,
                          MsgCode::OkStop, kProgramTitle);
 }
@@ -125,7 +125,7 @@ void closeStore(RecordStore& store)
     if (!store.isOpen())
         return;
     if (store.holdsLock())
-        (void)store.VmxUnlock("EXCLUSIVE");
+        (void)store.VmxUnlock(RecordStore::kExclusiveLock);
     (void)store.VmxClose();
 }
 
@@ -206,26 +206,29 @@ bool Conversion::run()
         return false;
 
     // Opened for update without the store's lock: this run holds it already.
-    if (int status = m_store.VmxOpen(m_base, RecordStore::kOpenUpdate, m_password)) {
+    if (StoreStatus status = m_store.VmxOpen(m_base, RecordStore::kOpenUpdate, m_password);
+        status != kStoreOk) {
         reportStoreError(m_port, status, convertTag());
         return false;
     }
     // A conversion that died before may have left its new file behind.
     removeRecordFiles(m_temp);
-    if (int status = RecordStore::VmxCreate(m_temp, kNoteDescriptor, m_password)) {
+    if (StoreStatus status = RecordStore::VmxCreate(m_temp, kNoteDescriptor, m_password);
+        status != kStoreOk) {
         reportStoreError(m_port, status, convertTag());
         return false;
     }
     m_tempMade = true;
-    if (int status = m_new.VmxOpen(m_temp, RecordStore::kOpenAlone, m_password)) {
+    if (StoreStatus status = m_new.VmxOpen(m_temp, RecordStore::kOpenAlone, m_password);
+        status != kStoreOk) {
         reportStoreError(m_port, status, "Creating Tempory Data Set");
         return false;
     }
     if (!copyRecords())
         return false;
 
-    int closedNew = m_new.VmxClose();
-    int closedOld = m_store.VmxClose();
+    StoreStatus closedNew = m_new.VmxClose();
+    StoreStatus closedOld = m_store.VmxClose();
     if (closedNew != kStoreOk || closedOld != kStoreOk) {
         reportStoreError(m_port, closedNew != kStoreOk ? closedNew : closedOld, kWriteTag);
         return false;
@@ -235,7 +238,7 @@ bool Conversion::run()
 
     // The new file must open as a current record file before the old one is given up.
     StoreInfo info;
-    int status = m_store.VmxOpen(m_base, RecordStore::kOpenUpdate, m_password);
+    StoreStatus status = m_store.VmxOpen(m_base, RecordStore::kOpenUpdate, m_password);
     if (status == kStoreOk)
         status = m_store.VmxInfo(info);
     if (status == kStoreOk && info.descriptor != kNoteDescriptor)
@@ -259,7 +262,7 @@ bool Conversion::run()
 bool Conversion::copyRecords()
 {
     StoreInfo info;
-    if (int status = m_store.VmxInfo(info)) {
+    if (StoreStatus status = m_store.VmxInfo(info); status != kStoreOk) {
         reportStoreError(m_port, status, convertTag());
         return false;
     }
@@ -270,11 +273,11 @@ bool Conversion::copyRecords()
     // One transaction: the new file has every record or none. The text index is built once at
     // the end rather than record by record.
     m_new.setDeferTextIndex(true);
-    if (int status = m_new.beginBulk()) {
+    if (StoreStatus status = m_new.beginBulk(); status != kStoreOk) {
         reportStoreError(m_port, status, kWriteTag);
         return false;
     }
-    if (int status = m_store.VmxBOF()) {
+    if (StoreStatus status = m_store.VmxBOF(); status != kStoreOk) {
         reportStoreError(m_port, status, convertTag());
         return false;
     }
@@ -282,7 +285,8 @@ bool Conversion::copyRecords()
     StoreRecord old, built;
     NoteRecord converted;
     for (;;) {
-        int status = m_store.VmxGet(0, RecordStore::kGetNextPlain, key, position1, position2, old);
+        StoreStatus status =
+            m_store.VmxGet(0, RecordStore::kGetNextPlain, key, position1, position2, old);
         if (status == kStoreNotFound)
             break;
         // A read error is not the end of the file: stopping there would drop every record
@@ -301,16 +305,17 @@ bool Conversion::copyRecords()
             record = &built;
         }
         // The old key, not the record number: two records can never collapse into one.
-        if (int put = m_new.VmxPut(key, *record)) {
+        if (StoreStatus put = m_new.VmxPut(key, *record); put != kStoreOk) {
             reportStoreError(m_port, put, kWriteTag);
             return false;
         }
     }
 
     std::string counters;
-    int read = m_store.VmxReadNote(SerialCounters::kNamedText, counters);
+    StoreStatus read = m_store.VmxReadNote(SerialCounters::kNamedText, counters);
     if (read == kStoreOk) {
-        if (int status = m_new.VmxWriteNote(SerialCounters::kNamedText, counters)) {
+        if (StoreStatus status = m_new.VmxWriteNote(SerialCounters::kNamedText, counters);
+            status != kStoreOk) {
             reportStoreError(m_port, status, kWriteTag);
             return false;
         }
@@ -319,7 +324,7 @@ bool Conversion::copyRecords()
         return false;
     }
 
-    int status = m_new.rebuildTextIndex();
+    StoreStatus status = m_new.rebuildTextIndex();
     if (status == kStoreOk)
         status = m_new.endBulk(true);
     if (status != kStoreOk) {

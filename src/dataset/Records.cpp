@@ -35,9 +35,9 @@ Records::Records(DataSet& dataSet, UserPort& port, LinkTest hasLinks, BodySealer
 {
 }
 
-void Records::ReportRecordError(int status, int threshold, const std::string& tag)
+void Records::ReportRecordError(StoreStatus status, int threshold, const std::string& tag)
 {
-    if (status > threshold)
+    if (static_cast<int>(status) > threshold)
         m_port.showMessage("Data Base Error " + RecordStore::VmxReturnCode(status) + "  " + tag,
                            MsgCode::OkStop, kProgramTitle);
 }
@@ -47,18 +47,18 @@ bool Records::readOnly() const
     return m_dataSet.IsReadOnly();
 }
 
-int Records::read(const std::string& key, NoteRecord& into)
+StoreStatus Records::read(const std::string& key, NoteRecord& into)
 {
     std::string found = key, position1, position2;
     StoreRecord record;
-    int status =
+    StoreStatus status =
         m_dataSet.store().VmxGet(0, RecordStore::kGetEqual, found, position1, position2, record);
     if (status == kStoreOk)
         into = NoteRecord::fromStoreRecord(record);
     return status;
 }
 
-int Records::write(const NoteRecord& record)
+StoreStatus Records::write(const NoteRecord& record)
 {
     return m_dataSet.store().VmxPut(record.key(), record.toStoreRecord());
 }
@@ -78,7 +78,7 @@ void Records::fillSectionTable(const NoteRecord& record)
 
 bool Records::ReadNote(long number)
 {
-    int status = read(std::to_string(number), m_note);
+    StoreStatus status = read(std::to_string(number), m_note);
     if (status == kStoreNotFound) {
         m_port.showMessage("Selected Note has been deleted or moved", MsgCode::OkInformation,
                            kProgramTitle);
@@ -94,7 +94,7 @@ bool Records::ReadNote(long number)
 
 bool Records::ReadStyle(long styleId, bool fillTable)
 {
-    int status = read(std::to_string(styleId), m_style);
+    StoreStatus status = read(std::to_string(styleId), m_style);
     if (status == kStoreNotFound) {
         m_port.showMessage("Selected Style has been deleted or moved", MsgCode::OkInformation,
                            kProgramTitle);
@@ -166,7 +166,7 @@ bool Records::UpdateNote(bool headerOnly, const std::vector<NoteSection>& sectio
         }
     }
     m_note = std::move(record);
-    int status = write(m_note);
+    StoreStatus status = write(m_note);
     ReportRecordError(status, 0, "UpdateNote");
     return status == kStoreOk;
 }
@@ -189,7 +189,7 @@ bool Records::UpdateStyle(std::string_view styleItemText, const std::vector<Note
     buildBody(m_style, sections, texts);
     m_style.sectionTexts = std::move(texts);
     m_style.title = EscapeDelims(styleItemText);
-    int status = write(m_style);
+    StoreStatus status = write(m_style);
     ReportRecordError(status, 0, "UpdateStyle");
     return status == kStoreOk;
 }
@@ -201,7 +201,7 @@ void Records::DeleteNote(const std::string& itemData)
     const std::string key = GetField2(itemData, 1);
     if (keyNumber(key) == 0)
         return;
-    int status = read(key, m_import);
+    StoreStatus status = read(key, m_import);
     if (status == kStoreNotFound)
         return; // deleted already, perhaps by another program sharing the data set
     if (status != kStoreOk) {
@@ -234,7 +234,7 @@ std::optional<std::string> Records::NewClipRec(bool numberOnly, const std::strin
     m_import.number = static_cast<std::int32_t>(m_dataSet.NextRecordNumber());
     const std::string number = std::to_string(m_import.number);
     m_import.treeString = numberOnly ? number : PutField2(m_import.treeString, 1, number);
-    int status = write(m_import);
+    StoreStatus status = write(m_import);
     ReportRecordError(status, 0, "NewClipRec");
     if (status != kStoreOk)
         return std::nullopt;
@@ -252,7 +252,7 @@ bool Records::SaveSearchRec(const std::string& key)
 {
     if (readOnly())
         return false;
-    int status = m_dataSet.store().VmxPut(key, m_search.toStoreRecord());
+    StoreStatus status = m_dataSet.store().VmxPut(key, m_search.toStoreRecord());
     ReportRecordError(status, 0, "SaveSearchRec");
     return status == kStoreOk;
 }
@@ -262,7 +262,7 @@ bool Records::MoveNoteToFile(const std::string& key, const std::string& targetKe
 {
     if (readOnly())
         return false;
-    int status = read(key, m_import);
+    StoreStatus status = read(key, m_import);
     if (status == kStoreNotFound)
         return false;
     if (status != kStoreOk) {
@@ -281,7 +281,7 @@ bool Records::MoveNoteToFile(const std::string& key, const std::string& targetKe
 
 bool Records::ReadNoteForOutput(long number)
 {
-    int status = read(std::to_string(number), m_output);
+    StoreStatus status = read(std::to_string(number), m_output);
     if (status != kStoreOk) {
         ReportRecordError(status, 1, "ReadNoteForOutput- " + std::to_string(number));
         return false;
@@ -334,7 +334,7 @@ bool Records::RecordExistsExactly(const std::string& key)
     return read(key, ignored) == kStoreOk;
 }
 
-int Records::WriteRecord(const NoteRecord& record)
+StoreStatus Records::WriteRecord(const NoteRecord& record)
 {
     if (readOnly())
         return kStoreReadOnly;

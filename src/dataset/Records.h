@@ -11,6 +11,7 @@
 // Every write does nothing while the data set is open read-only.
 
 #include "records/NoteRecord.h"
+#include "store/RecordStoreStatus.h"
 
 #include <functional>
 #include <optional>
@@ -55,7 +56,7 @@ public:
     std::vector<SectionTableEntry>& sectionTable() { return m_sectionTable; }
 
     // Shows the error when `status` is above `threshold`.
-    void ReportRecordError(int status, int threshold, const std::string& tag);
+    void ReportRecordError(StoreStatus status, int threshold, const std::string& tag);
 
     // Into the note buffer, filling the section table. A deleted note shows
     // "Selected Note has been deleted or moved"; false on any failure.
@@ -106,14 +107,14 @@ public:
     bool RecordExistsExactly(const std::string& key);
     // Writes a record under its number, without message; kStoreReadOnly (nothing written) on
     // a read-only data set.
-    int WriteRecord(const NoteRecord& record);
+    StoreStatus WriteRecord(const NoteRecord& record);
     // After a note that was stored plain has been sealed: no copy of its plain texts may stay
     // behind in the record file's free space, its text index or its logs.
     void ScrubStore();
 
 private:
-    int read(const std::string& key, NoteRecord& into);
-    int write(const NoteRecord& record);
+    StoreStatus read(const std::string& key, NoteRecord& into);
+    StoreStatus write(const NoteRecord& record);
     bool readOnly() const;
     void fillSectionTable(const NoteRecord& record);
     void ensureSectionTable(int count);

@@ -51,15 +51,15 @@ std::int64_t SerialCounters::take(int n)
     return ++m_values[n - 1];
 }
 
-int SerialCounters::read(RecordStore& store)
+StoreStatus SerialCounters::read(RecordStore& store)
 {
     std::string stored;
-    int status = store.VmxReadNote(kNamedText, stored);
+    StoreStatus status = store.VmxReadNote(kNamedText, stored);
     *this = parse(stored);
     return status;
 }
 
-int SerialCounters::write(RecordStore& store) const
+StoreStatus SerialCounters::write(RecordStore& store) const
 {
     if (store.isReadOnly())
         return kStoreReadOnly;

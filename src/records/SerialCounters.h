@@ -3,6 +3,8 @@
 // record file's named text "SerCnts". A new note's text takes counter n + 1 for the token
 // "[serial#n]"; the options dialog edits them.
 
+#include "store/RecordStoreStatus.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,9 +32,9 @@ public:
     std::int64_t take(int n);
 
     // Reads the named text; a file without one gives ten zeros. Returns the store's status.
-    int read(RecordStore& store);
+    StoreStatus read(RecordStore& store);
     // Writes the named text; nothing (kStoreReadOnly) on a read-only store.
-    int write(RecordStore& store) const;
+    StoreStatus write(RecordStore& store) const;
 
     bool operator==(const SerialCounters& other) const = default;
 

@@ -82,7 +82,8 @@ bool buildDataSet(const std::string& folder, const std::string& firstFile,
     parms.fileFolderStyles = std::to_string(kStyleFolders);
 
     RecordStore store;
-    int status = store.VmxOpen(folder + "/Nrv", RecordStore::kOpenAlone, settings.storePassword);
+    StoreStatus status =
+        store.VmxOpen(folder + "/Nrv", RecordStore::kOpenAlone, settings.storePassword);
     if (status == kStoreOk)
         status = store.beginBulk();
     TreeList styleTree;
@@ -253,7 +254,7 @@ DataSetCreationResult CreateDataSet(const NewDataSetRequest& request, SystemParm
 
     // Step 3.
     const std::string base = path + "/Nrv";
-    int created = RecordStore::VmxCreate(base, kNoteDescriptor, settings.storePassword);
+    StoreStatus created = RecordStore::VmxCreate(base, kNoteDescriptor, settings.storePassword);
     if (created != kStoreOk) {
         removeHalfMadeDataSet(path);
         port.showMessage("Unable to create new Data Set -- " + base, MsgCode::OkInformation,

@@ -191,7 +191,7 @@ StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList&
         std::int32_t number;
     };
     std::vector<Stored> stored;
-    int status = store.beginBulk();
+    StoreStatus status = store.beginBulk();
     for (const StyleInterchangeEntry& entry : file.styles) {
         if (status != kStoreOk)
             break;

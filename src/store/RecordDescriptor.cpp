@@ -126,7 +126,8 @@ int RecordDescriptor::indexKeyLength(int fieldNumber) const
     return m_fields[fieldNumber - 1].indexKeyLength;
 }
 
-int RecordDescriptor::pack(const StoreRecord& record, std::string& out, std::string* why) const
+StoreStatus RecordDescriptor::pack(const StoreRecord& record, std::string& out,
+                                   std::string* why) const
 {
     auto fail = [&](std::string reason) {
         if (why)
@@ -175,7 +176,8 @@ int RecordDescriptor::pack(const StoreRecord& record, std::string& out, std::str
     return kStoreOk;
 }
 
-int RecordDescriptor::unpack(std::string_view bytes, StoreRecord& out, bool allowTrailing) const
+StoreStatus RecordDescriptor::unpack(std::string_view bytes, StoreRecord& out,
+                                     bool allowTrailing) const
 {
     // Values are set in place (see StoreValue::setText) so a walk over thousands of records
     // reuses the caller's buffers instead of allocating every text anew.

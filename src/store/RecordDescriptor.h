@@ -10,6 +10,7 @@
 // VmxDecode read them.
 
 #include "store/RecordStoreRecord.h"
+#include "store/RecordStoreStatus.h"
 
 #include <optional>
 #include <string>
@@ -53,10 +54,10 @@ public:
 
     // Packs a record of this layout. kStoreBadRecord (with the reason in `why`) when the field
     // count, a type, an integer's range or a fixed text's width does not fit.
-    int pack(const StoreRecord& record, std::string& out, std::string* why = nullptr) const;
+    StoreStatus pack(const StoreRecord& record, std::string& out, std::string* why = nullptr) const;
     // The inverse of pack. With allowTrailing false the bytes must be used up exactly (stored
     // records); with true, bytes after the last field are ignored (padded entries of old files).
-    int unpack(std::string_view bytes, StoreRecord& out, bool allowTrailing = false) const;
+    StoreStatus unpack(std::string_view bytes, StoreRecord& out, bool allowTrailing = false) const;
 
 private:
     std::string m_text;

@@ -9,7 +9,7 @@ using namespace recordstore;
 
 namespace recordstore {
 
-int statusOf(int rc)
+StoreStatus statusOf(int rc)
 {
     switch (rc & 0xFF) {
     case SQLITE_OK:
@@ -55,15 +55,20 @@ bool parseKey(std::string_view key, std::int64_t& number)
 
 } // namespace recordstore
 
-int RecordStore::Impl::fail(int status, std::string text)
+StoreStatus RecordStore::Impl::fail(StoreStatus status, std::string text)
 {
     detail = std::move(text);
     return status;
 }
 
-int RecordStore::Impl::failSql(int rc, std::string_view what)
+void RecordStore::Impl::noteSqlError(int rc, std::string_view what)
 {
     detail = std::string(what) + ": " + (db ? ::sqlite3_errmsg(db) : ::sqlite3_errstr(rc));
+}
+
+StoreStatus RecordStore::Impl::failSql(int rc, std::string_view what)
+{
+    noteSqlError(rc, what);
     return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
 }
 
@@ -80,7 +85,7 @@ sqlite3_stmt* RecordStore::Impl::statement(const std::string& sql, int* rcOut)
     if (rcOut)
         *rcOut = rc;
     if (rc != SQLITE_OK) {
-        (void)failSql(rc, "prepare");
+        noteSqlError(rc, "prepare"); // the caller turns rc into the status
         ::sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -88,12 +93,12 @@ sqlite3_stmt* RecordStore::Impl::statement(const std::string& sql, int* rcOut)
     return stmt;
 }
 
-int RecordStore::Impl::preparedStatus(int rc) const
+StoreStatus RecordStore::Impl::preparedStatus(int rc) const
 {
     return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
 }
 
-int RecordStore::Impl::exec(const std::string& sql)
+StoreStatus RecordStore::Impl::exec(const std::string& sql)
 {
     char* message = nullptr;
     int rc = ::sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
@@ -112,12 +117,12 @@ void RecordStore::Impl::finalizeAll()
     statements.clear();
 }
 
-int RecordStore::Impl::close()
+StoreStatus RecordStore::Impl::close()
 {
-    int status = kStoreOk;
+    StoreStatus status = kStoreOk;
     if (db) {
         if (inBulk && !bulkFailed)
-            (void)exec("ROLLBACK");
+            status = exec("ROLLBACK");
         else if (!readOnly)
             status = flushPendingText();
         finalizeAll();
@@ -161,7 +166,8 @@ std::optional<std::string> RecordStore::Impl::metaText(const std::string& table,
     });
 }
 
-int RecordStore::Impl::setMetaNumber(const std::string& table, const char* name, std::int64_t value)
+StoreStatus RecordStore::Impl::setMetaNumber(const std::string& table, const char* name,
+                                             std::int64_t value)
 {
     int rc = SQLITE_OK;
     Use q(statement("UPDATE " + table + " SET value = ?2 WHERE name = ?1", &rc));
@@ -195,13 +201,13 @@ std::string RecordStore::filePath(const std::string& basePath, std::string_view 
     return basePath + std::string(extension);
 }
 
-int RecordStore::VmxClose()
+StoreStatus RecordStore::VmxClose()
 {
     // Closing a closed handle is harmless: shutdown and error paths close whatever they hold.
     return m_impl->close();
 }
 
-int RecordStore::VmxInfo(StoreInfo& info)
+StoreStatus RecordStore::VmxInfo(StoreInfo& info)
 {
     Impl& d = *m_impl;
     info = StoreInfo{};
@@ -226,8 +232,8 @@ int RecordStore::VmxInfo(StoreInfo& info)
     return kStoreOk;
 }
 
-int RecordStore::VmxDecode(std::string_view packed, std::string_view layoutDescriptor,
-                           StoreRecord& record)
+StoreStatus RecordStore::VmxDecode(std::string_view packed, std::string_view layoutDescriptor,
+                                   StoreRecord& record)
 {
     record.fields.clear();
     auto layout = RecordDescriptor::parse(layoutDescriptor);
@@ -236,7 +242,7 @@ int RecordStore::VmxDecode(std::string_view packed, std::string_view layoutDescr
     return layout->unpack(packed, record, true);
 }
 
-std::string RecordStore::VmxReturnCode(int status)
+std::string RecordStore::VmxReturnCode(StoreStatus status)
 {
     return RecordStoreStatusText(status);
 }

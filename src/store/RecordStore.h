@@ -82,50 +82,50 @@ public:
 
     // Creates an empty record file. kStoreExists when one is already there (nothing is
     // overwritten), kStoreBadDescriptor when the layout cannot be read.
-    static int VmxCreate(const std::string& basePath, std::string_view descriptor,
-                         std::string_view password);
+    static StoreStatus VmxCreate(const std::string& basePath, std::string_view descriptor,
+                                 std::string_view password);
     // Opens the record file, closing whatever this handle had open. kStoreWrongPassword when the
     // password is not the one the file was created with; kStoreLocked in mode 1 when someone
     // else holds the update lock.
-    int VmxOpen(const std::string& basePath, int mode, std::string_view password);
+    StoreStatus VmxOpen(const std::string& basePath, int mode, std::string_view password);
     // Takes or drops the update lock ("EXCLUSIVE", any case). Taking fails with kStoreLocked
     // while another handle, here or in another process, holds it.
-    int VmxLock(std::string_view lockType);
-    int VmxUnlock(std::string_view lockType);
+    StoreStatus VmxLock(std::string_view lockType);
+    StoreStatus VmxUnlock(std::string_view lockType);
     // Closes the handle. An unfinished bulk is rolled back, as a crash would.
-    int VmxClose();
+    StoreStatus VmxClose();
     // Moves committed changes from the write-ahead log into the database file. Changes are
     // durable before this; inside a bulk it does nothing.
-    int VmxFlush();
+    StoreStatus VmxFlush();
     // Leaves no trace of replaced or deleted content: merges the text index and empties the
     // write-ahead logs into the files (whose free space is zeroed). Costs a full merge of the
     // text index; for rare events such as encrypting a note.
-    int VmxScrub();
-    int VmxInfo(StoreInfo& info);
+    StoreStatus VmxScrub();
+    StoreStatus VmxInfo(StoreInfo& info);
 
-    int VmxPut(std::string_view key, const StoreRecord& record);
-    int VmxGet(int index, int mode, std::string& key, std::string& position1,
-               std::string& position2, StoreRecord& record);
+    StoreStatus VmxPut(std::string_view key, const StoreRecord& record);
+    StoreStatus VmxGet(int index, int mode, std::string& key, std::string& position1,
+                       std::string& position2, StoreRecord& record);
     // Positions before the first record: the next kGetNext read returns the first record of
     // whatever index it reads.
-    int VmxBOF();
+    StoreStatus VmxBOF();
     // kStoreNotFound when there is no such record.
-    int VmxDelete(std::string_view key);
+    StoreStatus VmxDelete(std::string_view key);
 
     // Named texts beside the records; names compare without regard to (ASCII) case. A read that
     // fails for any reason leaves the text empty.
-    int VmxWriteNote(std::string_view name, std::string_view text);
-    int VmxReadNote(std::string_view name, std::string& text);
+    StoreStatus VmxWriteNote(std::string_view name, std::string_view text);
+    StoreStatus VmxReadNote(std::string_view name, std::string& text);
 
     // Unpacks bytes packed with the given layout (the inverse of the store's own packing, see
     // RecordDescriptor). Bytes after the last field are ignored.
-    static int VmxDecode(std::string_view packed, std::string_view layoutDescriptor,
-                         StoreRecord& record);
-    static std::string VmxReturnCode(int status);
+    static StoreStatus VmxDecode(std::string_view packed, std::string_view layoutDescriptor,
+                                 StoreRecord& record);
+    static std::string VmxReturnCode(StoreStatus status);
 
     // The record numbers, ascending, of the records matching an FTS5 query over the columns
     // "title" (field 14) and "body" (field 21). kStoreBadQuery for a query FTS5 rejects.
-    int ftsQuery(const std::string& ftsMatchExpression, std::vector<std::string>& keys);
+    StoreStatus ftsQuery(const std::string& ftsMatchExpression, std::vector<std::string>& keys);
 
     // Bulk writing: every put, delete and named text between the two is one transaction.
     // endBulk(false) rolls it back. After a failed write inside a bulk the whole bulk is rolled
@@ -133,8 +133,8 @@ public:
     // shape or key (kStoreBadRecord, kStoreBadKey) is checked before anything is written and
     // does not end the bulk. The committed bulk stays in the write-ahead log until VmxFlush,
     // VmxClose or the next ordinary commit copies it into the database file.
-    int beginBulk();
-    int endBulk(bool commit = true);
+    StoreStatus beginBulk();
+    StoreStatus endBulk(bool commit = true);
     // While set, puts and deletes leave the text index alone and mark it out of date; call
     // rebuildTextIndex() afterwards. Until then ftsQuery reports kStoreTextIndexStale; an
     // update handle that is not deferring rebuilds a stale index on its own (in ftsQuery and
@@ -145,10 +145,10 @@ public:
     // words for flushTextIndex(), which the owner calls when the user pauses. A query, a scrub,
     // the close and turning the mode off flush first, so searches never miss a saved word. Until
     // the flush the file marks the index out of date, so after a crash it is rebuilt.
-    int setLazyTextIndex(bool lazy);
-    int flushTextIndex();
+    StoreStatus setLazyTextIndex(bool lazy);
+    StoreStatus flushTextIndex();
     bool textIndexPending() const;
-    int rebuildTextIndex();
+    StoreStatus rebuildTextIndex();
 
     bool isOpen() const;
     bool isReadOnly() const;
@@ -163,8 +163,8 @@ public:
     static std::string filePath(const std::string& basePath, std::string_view extension);
 
 private:
-    int getRecord(int index, int mode, std::string& key, std::string& position1,
-                  std::string& position2, StoreRecord& record);
+    StoreStatus getRecord(int index, int mode, std::string& key, std::string& position1,
+                          std::string& position2, StoreRecord& record);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

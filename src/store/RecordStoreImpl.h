@@ -51,8 +51,15 @@ inline constexpr std::chrono::milliseconds kReadAheadAge{50};
 // are clamped to it.
 inline constexpr const char* kMmapSize = "2147418112";
 
+// The first of two results that failed: the error that started a cleanup is the one to
+// report, a failing cleanup only when everything before it went well.
+inline StoreStatus firstFailure(StoreStatus first, StoreStatus second)
+{
+    return first != kStoreOk ? first : second;
+}
+
 // Maps SQLite's result to the store's status; the detail is left to the caller.
-int statusOf(int rc);
+StoreStatus statusOf(int rc);
 // A record number in decimal, with at most one leading blank; nothing else (no "+", no
 // leading zeros, no other blanks), so every record has exactly one key text.
 bool parseKey(std::string_view key, std::int64_t& number);
@@ -162,20 +169,24 @@ struct RecordStore::Impl
     std::string oldTitle, oldBody, newTitle, newBody;
     StoreRecord scratch;
 
-    ~Impl() { close(); }
+    // A handle dropped while open closes here. Who cares whether the close succeeded calls
+    // VmxClose first; a destructor has nobody left to tell.
+    ~Impl() { [[maybe_unused]] StoreStatus closed = close(); }
 
-    int fail(int status, std::string text);
-    int failSql(int rc, std::string_view what);
+    StoreStatus fail(StoreStatus status, std::string text);
+    StoreStatus failSql(int rc, std::string_view what);
+    // Keeps SQLite's message for `what` as the detail of the last error.
+    void noteSqlError(int rc, std::string_view what);
 
     sqlite3_stmt* statement(const std::string& sql, int* rcOut = nullptr);
-    int preparedStatus(int rc) const;
+    StoreStatus preparedStatus(int rc) const;
 
     // Runs SQL without results (possibly several statements).
-    int exec(const std::string& sql);
+    StoreStatus exec(const std::string& sql);
 
     void finalizeAll();
 
-    int close();
+    StoreStatus close();
 
     // ---- single values: RecordStore.cpp ---------------------------------------------------------
 
@@ -198,87 +209,89 @@ struct RecordStore::Impl
     }
     std::optional<std::int64_t> metaNumber(const std::string& table, const char* name, int& rc);
     std::optional<std::string> metaText(const std::string& table, const char* name, int& rc);
-    int setMetaNumber(const std::string& table, const char* name, std::int64_t value);
+    StoreStatus setMetaNumber(const std::string& table, const char* name, std::int64_t value);
 
     std::string textMeta() const { return std::string(StoreSchema::kTextAlias) + ".text_meta"; }
     std::string textTable() const { return std::string(StoreSchema::kTextAlias) + ".note_text"; }
 
     // ---- opening: RecordStoreOpen.cpp -----------------------------------------------------------
 
-    int configure();
+    StoreStatus configure();
 
     // The checks SQLite itself only makes when it reaches a damaged page: the database must be
     // ours (the same store id and descriptor as the .ism) and as long as its header says.
-    int checkRecordsFile(const std::string& isd);
+    StoreStatus checkRecordsFile(const std::string& isd);
 
-    int checkRecordsContent(const std::string& isd);
+    StoreStatus checkRecordsContent(const std::string& isd);
 
     std::optional<std::int64_t> pragmaNumber(const std::string& sql, int& rc);
 
     // Creates the .isf of this store, empty and marked out of date (generation 0), so the
     // caller's rebuild fills it.
-    int createTextFile(const std::string& isf);
+    StoreStatus createTextFile(const std::string& isf);
 
-    static int createTextDatabase(const std::string& isf, const std::string& storeId,
-                                  std::int64_t generation, bool withTable, std::string& detail);
+    static StoreStatus createTextDatabase(const std::string& isf, const std::string& storeId,
+                                          std::int64_t generation, bool withTable,
+                                          std::string& detail);
 
-    int attach(const std::string& isf);
+    StoreStatus attach(const std::string& isf);
 
-    void detach();
+    StoreStatus detach();
 
     // Whether the attached .isf is this store's text index.
     bool textFileBelongs();
 
     // Attaches the text index. A missing, damaged or foreign .isf is recreated in update mode
     // (it is derived data); read-only handles then go without full-text search.
-    int attachTextIndex();
+    StoreStatus attachTextIndex();
 
     // ---- writing: RecordStoreWrite.cpp, the text index: RecordStoreTextIndex.cpp ----------------
 
     // The generations of the records and the text index, read inside a write transaction.
-    int readGenerations();
+    StoreStatus readGenerations();
 
-    int beginWrite();
+    StoreStatus beginWrite();
 
-    void rollback();
+    StoreStatus rollback();
 
     // Ends a single write: commits when `status` is kStoreOk (or "not found": nothing was
     // changed), otherwise undoes it. Inside a bulk a failed write undoes the whole bulk, which
     // is the only way to keep "all or nothing" without a savepoint per record.
-    int endWrite(int status);
+    StoreStatus endWrite(StoreStatus status);
 
     // Keeps the two generations honest after a change of the records: the records' generation
     // goes up once per transaction; the text index's follows it only while the index really
     // reflects every record, and drops to 0 (out of date) the moment a change skips it.
-    int noteRecordChange(bool textUpdated);
+    StoreStatus noteRecordChange(bool textUpdated);
 
     bool indexesText() const { return textAttached && textSynced && !deferText; }
 
     // The packed bytes of a stored record; nothing when there is none (rc SQLITE_DONE).
     bool storedData(std::int64_t key, std::string& data, int& rc);
 
-    int textRow(bool remove, std::int64_t key, const std::string& title, const std::string& body);
+    StoreStatus textRow(bool remove, std::int64_t key, const std::string& title,
+                        const std::string& body);
 
     // Removes the words of the record stored under key, if there is one. `existed` tells.
-    int unindexStored(std::int64_t key, bool& existed);
+    StoreStatus unindexStored(std::int64_t key, bool& existed);
 
     // Stores `record`, already packed into `packed` by the caller.
-    int putRecord(std::int64_t key, const StoreRecord& record);
+    StoreStatus putRecord(std::int64_t key, const StoreRecord& record);
 
     // Lazy text index: remembers the words the index holds for `key` before its record
     // changes, once per flush.
-    int keepIndexedWords(std::int64_t key);
+    StoreStatus keepIndexedWords(std::int64_t key);
 
     // Indexes the records changed since the last flush, in one transaction.
-    int flushPendingText();
+    StoreStatus flushPendingText();
 
-    int deleteRecord(std::int64_t key);
+    StoreStatus deleteRecord(std::int64_t key);
 
-    int rebuildText();
+    StoreStatus rebuildText();
 
-    int bulkSettings(bool bulk);
+    StoreStatus bulkSettings(bool bulk);
 
-    int rebuildTextTransaction();
+    StoreStatus rebuildTextTransaction();
 
     // ---- reading: RecordStoreRead.cpp -----------------------------------------------------------
 
@@ -286,7 +299,7 @@ struct RecordStore::Impl
 
     // Runs a query of selectRows with its values bound by `bind`, appending at most `limit`
     // rows to the cursor.
-    template <typename Bind> int fetch(const std::string& sql, int limit, Bind&& bind)
+    template <typename Bind> StoreStatus fetch(const std::string& sql, int limit, Bind&& bind)
     {
         int rc = SQLITE_OK;
         recordstore::Use q(statement(sql, &rc));
@@ -325,17 +338,17 @@ struct RecordStore::Impl
     void resetCursor(int index, int batch = recordstore::kFirstBatch);
 
     // Fills the cursor with the rows after (value, key) in index order.
-    int fetchAfter(int index, std::string_view value, std::int64_t key, int limit);
+    StoreStatus fetchAfter(int index, std::string_view value, std::int64_t key, int limit);
 
-    int deliver(int index, std::string& key, std::string& position1, std::string& position2,
-                StoreRecord& record);
+    StoreStatus deliver(int index, std::string& key, std::string& position1, std::string& position2,
+                        StoreRecord& record);
 
     bool cursorAnswers(int index, const std::string& position1, const std::string& position2);
 
     static bool parsePosition(int index, const std::string& position1, std::int64_t& key);
 
-    int readNext(int index, std::string& key, std::string& position1, std::string& position2,
-                 StoreRecord& record, bool fromStart);
+    StoreStatus readNext(int index, std::string& key, std::string& position1,
+                         std::string& position2, StoreRecord& record, bool fromStart);
 };
 
 } // namespace norvo

@@ -10,7 +10,7 @@
 
 namespace norvo {
 
-int RecordStoreLock::acquire(const std::string& lockFile, std::string* why)
+StoreStatus RecordStoreLock::acquire(const std::string& lockFile, std::string* why)
 {
     if (m_fd >= 0)
         return kStoreOk;

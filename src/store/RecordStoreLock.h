@@ -5,6 +5,8 @@
 // crashed program never leaves a data set locked. The descriptor is opened close-on-exec so a
 // program started from here never inherits the lock.
 
+#include "store/RecordStoreStatus.h"
+
 #include <string>
 
 namespace norvo {
@@ -19,7 +21,7 @@ public:
 
     // Takes the lock without waiting. kStoreOk, kStoreLocked while someone else holds it, or
     // kStoreIoError when the lock file cannot be opened (the detail goes to `why`).
-    int acquire(const std::string& lockFile, std::string* why = nullptr);
+    StoreStatus acquire(const std::string& lockFile, std::string* why = nullptr);
     void release();
     bool held() const { return m_fd >= 0; }
 

@@ -99,7 +99,7 @@ std::string RecordStoreMeta::toText() const
            "password-salt=" + salt + "\n" + "password-verifier=" + verifier + "\n";
 }
 
-int RecordStoreMeta::parse(std::string_view text, RecordStoreMeta& out)
+StoreStatus RecordStoreMeta::parse(std::string_view text, RecordStoreMeta& out)
 {
     out = RecordStoreMeta{};
     if (!text.starts_with(kMagic))

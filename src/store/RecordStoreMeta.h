@@ -12,6 +12,8 @@
 // The password itself is never stored. Unknown keys are ignored, so a later version can add
 // lines without locking out this one; a higher format number is refused instead.
 
+#include "store/RecordStoreStatus.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,7 @@ struct RecordStoreMeta
 
     std::string toText() const;
     // kStoreOk, kStoreDamaged when a line is missing or malformed, kStoreNewerFormat.
-    static int parse(std::string_view text, RecordStoreMeta& out);
+    static StoreStatus parse(std::string_view text, RecordStoreMeta& out);
 
     bool passwordMatches(std::string_view password) const;
 };

@@ -59,7 +59,7 @@ std::string readWholeFile(const std::string& path, bool& ok)
 
 } // namespace
 
-int RecordStore::Impl::configure()
+StoreStatus RecordStore::Impl::configure()
 {
     int rc = ::sqlite3_extended_result_codes(db, 1);
     if (rc == SQLITE_OK)
@@ -80,16 +80,16 @@ int RecordStore::Impl::configure()
                 kCacheSize + "; PRAGMA mmap_size=" + kMmapSize + ";");
 }
 
-int RecordStore::Impl::checkRecordsFile(const std::string& isd)
+StoreStatus RecordStore::Impl::checkRecordsFile(const std::string& isd)
 {
-    int status = checkRecordsContent(isd);
+    StoreStatus status = checkRecordsContent(isd);
     // A database without our tables (another program's file) fails with a plain SQL
     // error; at this point that means "not a record file", not an I/O fault.
     return status == kStoreIoError && (::sqlite3_errcode(db) & 0xFF) == SQLITE_ERROR ? kStoreDamaged
                                                                                      : status;
 }
 
-int RecordStore::Impl::checkRecordsContent(const std::string& isd)
+StoreStatus RecordStore::Impl::checkRecordsContent(const std::string& isd)
 {
     int rc = SQLITE_OK;
     auto format = metaNumber("store_meta", "format", rc);
@@ -118,15 +118,16 @@ int RecordStore::Impl::checkRecordsContent(const std::string& isd)
     return kStoreOk;
 }
 
-int RecordStore::Impl::createTextFile(const std::string& isf)
+StoreStatus RecordStore::Impl::createTextFile(const std::string& isf)
 {
     removeDatabaseFiles(isf);
     return createTextDatabase(isf, meta.storeId, 0, textLayout.has_value(), detail);
 }
 
-int RecordStore::Impl::createTextDatabase(const std::string& isf, const std::string& storeId,
-                                          std::int64_t generation, bool withTable,
-                                          std::string& detail)
+StoreStatus RecordStore::Impl::createTextDatabase(const std::string& isf,
+                                                  const std::string& storeId,
+                                                  std::int64_t generation, bool withTable,
+                                                  std::string& detail)
 {
     sqlite3* t = nullptr;
     int rc = ::sqlite3_open_v2(
@@ -153,7 +154,7 @@ int RecordStore::Impl::createTextDatabase(const std::string& isf, const std::str
     return kStoreOk;
 }
 
-int RecordStore::Impl::attach(const std::string& isf)
+StoreStatus RecordStore::Impl::attach(const std::string& isf)
 {
     int rc = SQLITE_OK;
     Use q(statement(std::string("ATTACH DATABASE ?1 AS ") + StoreSchema::kTextAlias, &rc));
@@ -165,11 +166,11 @@ int RecordStore::Impl::attach(const std::string& isf)
     return kStoreOk;
 }
 
-void RecordStore::Impl::detach()
+StoreStatus RecordStore::Impl::detach()
 {
     // ATTACH/DETACH change the schema; drop statements that name the attached file first.
     finalizeAll();
-    (void)exec(std::string("DETACH DATABASE ") + StoreSchema::kTextAlias);
+    return exec(std::string("DETACH DATABASE ") + StoreSchema::kTextAlias);
 }
 
 bool RecordStore::Impl::textFileBelongs()
@@ -183,7 +184,7 @@ bool RecordStore::Impl::textFileBelongs()
     return q && ::sqlite3_step(q.get()) == SQLITE_DONE;
 }
 
-int RecordStore::Impl::attachTextIndex()
+StoreStatus RecordStore::Impl::attachTextIndex()
 {
     textAttached = false;
     if (!textLayout)
@@ -192,25 +193,35 @@ int RecordStore::Impl::attachTextIndex()
     if (!fileExists(isf)) {
         if (readOnly)
             return kStoreOk;
-        if (int status = createTextFile(isf))
+        if (StoreStatus status = createTextFile(isf); status != kStoreOk)
             return status;
     }
-    if (attach(isf) == kStoreOk && textFileBelongs()) {
+    const bool attached = attach(isf) == kStoreOk;
+    if (attached && textFileBelongs()) {
         textAttached = true;
         return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
     }
-    detach();
+    // A failed ATTACH leaves nothing to detach, only statements to drop.
+    StoreStatus detached = kStoreOk;
+    if (attached)
+        detached = detach();
+    else
+        finalizeAll();
+    // Read-only handles go without full-text search; an update handle replaces the file below,
+    // which it cannot do while the old one stays attached.
     if (readOnly)
         return kStoreOk;
+    if (detached != kStoreOk)
+        return detached;
     // Deleting the file under another updater would leave it writing to a lost file;
     // only the lock holder (or a moment's holder) may replace it.
     bool hadLock = lock.held();
     if (!hadLock && lock.acquire(RecordStore::filePath(base, RecordStore::kLockFile)) != kStoreOk)
         return kStoreOk;
-    int status = createTextFile(isf);
+    StoreStatus status = createTextFile(isf);
     if (!hadLock)
         lock.release();
-    if (status)
+    if (status != kStoreOk)
         return status;
     if ((status = attach(isf)) != kStoreOk)
         return status;
@@ -220,8 +231,8 @@ int RecordStore::Impl::attachTextIndex()
     return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
 }
 
-int RecordStore::VmxCreate(const std::string& basePath, std::string_view descriptorText,
-                           std::string_view password)
+StoreStatus RecordStore::VmxCreate(const std::string& basePath, std::string_view descriptorText,
+                                   std::string_view password)
 {
     auto descriptor = RecordDescriptor::parse(descriptorText);
     if (!descriptor)
@@ -237,7 +248,7 @@ int RecordStore::VmxCreate(const std::string& basePath, std::string_view descrip
     if (meta.verifier.empty())
         return kStoreIoError;
     std::string detail;
-    auto undo = [&](int status) {
+    auto undo = [&](StoreStatus status) {
         removeDatabaseFiles(isd);
         removeDatabaseFiles(isf);
         ::unlink(isl.c_str());
@@ -302,10 +313,12 @@ int RecordStore::VmxCreate(const std::string& basePath, std::string_view descrip
     return kStoreOk;
 }
 
-int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view password)
+StoreStatus RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view password)
 {
     Impl& d = *m_impl;
-    d.close();
+    // The file open before is closed whatever this says: its connection and lock are gone. Who
+    // cares whether that close went well calls VmxClose first.
+    [[maybe_unused]] StoreStatus closed = d.close();
     d.detail.clear();
     if (mode != kOpenAlone && mode != kOpenReadOnly && mode != kOpenUpdate)
         return d.fail(kStoreBadArgument, "open mode " + std::to_string(mode));
@@ -318,7 +331,7 @@ int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view
     std::string metaText = readWholeFile(ism, read);
     if (!read)
         return d.fail(kStoreDamaged, ism + ": missing or unreadable");
-    if (int status = RecordStoreMeta::parse(metaText, d.meta))
+    if (StoreStatus status = RecordStoreMeta::parse(metaText, d.meta); status != kStoreOk)
         return d.fail(status, ism + ": not a record file description");
     if (!d.meta.passwordMatches(password))
         return d.fail(kStoreWrongPassword, ism + ": the password does not match");
@@ -330,31 +343,33 @@ int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view
     d.mode = mode;
     d.readOnly = mode == kOpenReadOnly;
 
-    auto failOpen = [&](int status) {
+    auto failOpen = [&](StoreStatus status) {
         std::string why = d.detail;
-        d.close();
+        status = firstFailure(status, d.close());
         d.detail = why;
         return status;
     };
     if (mode == kOpenAlone) {
-        if (int status = d.lock.acquire(filePath(basePath, RecordStore::kLockFile), &d.detail))
+        if (StoreStatus status =
+                d.lock.acquire(filePath(basePath, RecordStore::kLockFile), &d.detail);
+            status != kStoreOk)
             return failOpen(status);
     }
     int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = ::sqlite3_open_v2(isd.c_str(), &d.db, flags, nullptr);
     if (rc != SQLITE_OK)
         return failOpen(d.failSql(rc, isd));
-    if (int status = d.configure())
+    if (StoreStatus status = d.configure(); status != kStoreOk)
         return failOpen(status == kStoreIoError ? kStoreDamaged : status);
-    if (int status = d.checkRecordsFile(isd))
+    if (StoreStatus status = d.checkRecordsFile(isd); status != kStoreOk)
         return failOpen(status);
     if (!d.readOnly) {
         // A file copied in from elsewhere may have lost its log mode; updates need it.
-        if (int status = d.exec("PRAGMA journal_mode=WAL"))
+        if (StoreStatus status = d.exec("PRAGMA journal_mode=WAL"); status != kStoreOk)
             return failOpen(status);
     }
     d.putSql = StoreSchema::putRecordSql(*d.descriptor);
-    if (int status = d.attachTextIndex())
+    if (StoreStatus status = d.attachTextIndex(); status != kStoreOk)
         return failOpen(status);
     if (!d.readOnly && d.textAttached) {
         // A crash between the two files' commits, or a bulk whose rebuild never ran, leaves
@@ -365,14 +380,14 @@ int RecordStore::VmxOpen(const std::string& basePath, int mode, std::string_view
         if (!main || !text)
             return failOpen(d.failSql(rc2 == SQLITE_OK ? SQLITE_CORRUPT : rc2, "generation"));
         if (*main != *text) {
-            if (int status = d.rebuildTextTransaction())
+            if (StoreStatus status = d.rebuildTextTransaction(); status != kStoreOk)
                 return failOpen(status);
         }
     }
     return kStoreOk;
 }
 
-int RecordStore::VmxLock(std::string_view lockType)
+StoreStatus RecordStore::VmxLock(std::string_view lockType)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -384,7 +399,7 @@ int RecordStore::VmxLock(std::string_view lockType)
     return d.lock.acquire(filePath(d.base, RecordStore::kLockFile), &d.detail);
 }
 
-int RecordStore::VmxUnlock(std::string_view lockType)
+StoreStatus RecordStore::VmxUnlock(std::string_view lockType)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -395,7 +410,7 @@ int RecordStore::VmxUnlock(std::string_view lockType)
     return kStoreOk;
 }
 
-int RecordStore::VmxScrub()
+StoreStatus RecordStore::VmxScrub()
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -403,11 +418,13 @@ int RecordStore::VmxScrub()
     if (d.readOnly || d.inBulk)
         return kStoreOk;
     // Words waiting to be indexed or removed go first, so the merge below drops the old ones.
-    if (int status = d.flushPendingText())
+    if (StoreStatus status = d.flushPendingText(); status != kStoreOk)
         return status;
     // The text index keeps the words of replaced rows in older segments until they are merged.
     if (d.textAttached) {
-        if (int status = d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')"))
+        if (StoreStatus status =
+                d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')");
+            status != kStoreOk)
             return status;
     }
     int rc =
@@ -419,7 +436,7 @@ int RecordStore::VmxScrub()
     return kStoreOk;
 }
 
-int RecordStore::VmxFlush()
+StoreStatus RecordStore::VmxFlush()
 {
     Impl& d = *m_impl;
     if (!d.db)

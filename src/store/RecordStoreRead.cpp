@@ -38,7 +38,8 @@ void RecordStore::Impl::resetCursor(int index, int batch)
     cursor.fetchedAt = std::chrono::steady_clock::now();
 }
 
-int RecordStore::Impl::fetchAfter(int index, std::string_view value, std::int64_t key, int limit)
+StoreStatus RecordStore::Impl::fetchAfter(int index, std::string_view value, std::int64_t key,
+                                          int limit)
 {
     if (index == 0)
         return fetch(selectRows(0, "key > ?1"), limit,
@@ -47,12 +48,12 @@ int RecordStore::Impl::fetchAfter(int index, std::string_view value, std::int64_
     // Two queries rather than one row-value comparison: SQLite seeks the index on
     // (value, key) only in this form, and a long run of equal values (every note without a
     // reminder) would otherwise be scanned again for each batch.
-    int status =
+    StoreStatus status =
         fetch(selectRows(index, column + " = ?1 AND key > ?2"), limit, [&](sqlite3_stmt* q) {
             int rc = bindValue(q, 1, value);
             return rc == SQLITE_OK ? ::sqlite3_bind_int64(q, 2, key) : rc;
         });
-    if (status || cursor.count - cursor.next >= size_t(limit))
+    if (status != kStoreOk || cursor.count - cursor.next >= size_t(limit))
         return status;
     cursor.exhausted = false;
     int rest = limit - static_cast<int>(cursor.count - cursor.next);
@@ -60,8 +61,8 @@ int RecordStore::Impl::fetchAfter(int index, std::string_view value, std::int64_
                  [&](sqlite3_stmt* q) { return bindValue(q, 1, value); });
 }
 
-int RecordStore::Impl::deliver(int index, std::string& key, std::string& position1,
-                               std::string& position2, StoreRecord& record)
+StoreStatus RecordStore::Impl::deliver(int index, std::string& key, std::string& position1,
+                                       std::string& position2, StoreRecord& record)
 {
     if (cursor.next >= cursor.count)
         return kStoreNotFound;
@@ -94,8 +95,8 @@ bool RecordStore::Impl::parsePosition(int index, const std::string& position1, s
     return parseKey(std::string_view(position1).substr(colon + 1), key);
 }
 
-int RecordStore::Impl::readNext(int index, std::string& key, std::string& position1,
-                                std::string& position2, StoreRecord& record, bool fromStart)
+StoreStatus RecordStore::Impl::readNext(int index, std::string& key, std::string& position1,
+                                        std::string& position2, StoreRecord& record, bool fromStart)
 {
     if (!fromStart && cursorAnswers(index, position1, position2)) {
         if (cursor.next < cursor.count)
@@ -110,25 +111,25 @@ int RecordStore::Impl::readNext(int index, std::string& key, std::string& positi
     // A walk that goes on reads ahead further each time; a new one starts small.
     bool continuing = cursor.valid && cursor.index == index;
     resetCursor(index, continuing ? std::min(cursor.batch * 2, kMaxBatch) : kFirstBatch);
-    int status = fromStart ? fetch(selectRows(index, {}), cursor.batch,
-                                   [](sqlite3_stmt*) { return SQLITE_OK; })
-                           : fetchAfter(index, position2, after, cursor.batch);
-    if (status)
+    StoreStatus status = fromStart ? fetch(selectRows(index, {}), cursor.batch,
+                                           [](sqlite3_stmt*) { return SQLITE_OK; })
+                                   : fetchAfter(index, position2, after, cursor.batch);
+    if (status != kStoreOk)
         return status;
     return deliver(index, key, position1, position2, record);
 }
 
-int RecordStore::VmxGet(int index, int mode, std::string& key, std::string& position1,
-                        std::string& position2, StoreRecord& record)
+StoreStatus RecordStore::VmxGet(int index, int mode, std::string& key, std::string& position1,
+                                std::string& position2, StoreRecord& record)
 {
-    int status = getRecord(index, mode, key, position1, position2, record);
+    StoreStatus status = getRecord(index, mode, key, position1, position2, record);
     if (status != kStoreOk)
         record.fields.clear();
     return status;
 }
 
-int RecordStore::getRecord(int index, int mode, std::string& key, std::string& position1,
-                           std::string& position2, StoreRecord& record)
+StoreStatus RecordStore::getRecord(int index, int mode, std::string& key, std::string& position1,
+                                   std::string& position2, StoreRecord& record)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -145,7 +146,7 @@ int RecordStore::getRecord(int index, int mode, std::string& key, std::string& p
 
     bool equal = mode == kGetEqual;
     d.resetCursor(index);
-    int status;
+    StoreStatus status;
     if (index == 0) {
         std::int64_t number = 0;
         if (!parseKey(key, number))
@@ -163,14 +164,14 @@ int RecordStore::getRecord(int index, int mode, std::string& key, std::string& p
                          equal ? 1 : d.cursor.batch,
                          [&](sqlite3_stmt* q) { return Impl::bindValue(q, 1, value); });
     }
-    if (status)
+    if (status != kStoreOk)
         return status;
     if (equal)
         d.cursor.exhausted = false; // only one row was asked for
     return d.deliver(index, key, position1, position2, record);
 }
 
-int RecordStore::VmxBOF()
+StoreStatus RecordStore::VmxBOF()
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -180,7 +181,7 @@ int RecordStore::VmxBOF()
     return kStoreOk;
 }
 
-int RecordStore::VmxReadNote(std::string_view name, std::string& text)
+StoreStatus RecordStore::VmxReadNote(std::string_view name, std::string& text)
 {
     Impl& d = *m_impl;
     text.clear();

@@ -2,7 +2,7 @@
 
 namespace norvo {
 
-std::string RecordStoreStatusText(int status)
+std::string RecordStoreStatusText(StoreStatus status)
 {
     switch (status) {
     case kStoreOk:
@@ -52,7 +52,7 @@ std::string RecordStoreStatusText(int status)
     case kStoreNewerFormat:
         return "The record file was written by a newer version of Norvo!";
     default:
-        return "Unknown record file error " + std::to_string(status);
+        return "Unknown record file error " + std::to_string(static_cast<int>(status));
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Status codes of the record store. Every operation returns one: 0 success, 1 "not found"
+// Status codes of the record store. Every operation returns one: kStoreOk, kStoreNotFound
 // (also the end of an index walk), anything else an error whose text RecordStoreStatusText
 // gives. Callers show that text inside their own "Data Base Error" message, so the texts are
 // written for the user, not for the developer; the technical detail (SQLite's message, the
@@ -9,8 +9,7 @@
 
 namespace norvo {
 
-enum StoreStatus : int
-{
+enum class [[nodiscard]] StoreStatus : int{
     kStoreOk = 0,
     kStoreNotFound = 1, // no such key, or no further record in index order
     kStoreNotOpen = 2,
@@ -36,7 +35,11 @@ enum StoreStatus : int
     kStoreNewerFormat = 22,
 };
 
+// The statuses read as plain names (kStoreOk), as they always have; the scoped type keeps them
+// from mixing with numbers and makes ignoring one a compile error.
+using enum StoreStatus;
+
 // The message for a status; codes nobody defined get a text that still names the number.
-std::string RecordStoreStatusText(int status);
+std::string RecordStoreStatusText(StoreStatus status);
 
 } // namespace norvo

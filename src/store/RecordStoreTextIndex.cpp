@@ -5,8 +5,8 @@ namespace norvo {
 
 using namespace recordstore;
 
-int RecordStore::Impl::textRow(bool remove, std::int64_t key, const std::string& title,
-                               const std::string& body)
+StoreStatus RecordStore::Impl::textRow(bool remove, std::int64_t key, const std::string& title,
+                                       const std::string& body)
 {
     int rc = SQLITE_OK;
     Use q(statement(remove
@@ -26,7 +26,7 @@ int RecordStore::Impl::textRow(bool remove, std::int64_t key, const std::string&
     return kStoreOk;
 }
 
-int RecordStore::Impl::unindexStored(std::int64_t key, bool& existed)
+StoreStatus RecordStore::Impl::unindexStored(std::int64_t key, bool& existed)
 {
     int rc = SQLITE_OK;
     existed = storedData(key, oldData, rc);
@@ -43,7 +43,7 @@ int RecordStore::Impl::unindexStored(std::int64_t key, bool& existed)
     return textRow(true, key, oldTitle, oldBody);
 }
 
-int RecordStore::Impl::keepIndexedWords(std::int64_t key)
+StoreStatus RecordStore::Impl::keepIndexedWords(std::int64_t key)
 {
     if (pendingText.count(key) != 0)
         return kStoreOk;
@@ -63,17 +63,18 @@ int RecordStore::Impl::keepIndexedWords(std::int64_t key)
     return kStoreOk;
 }
 
-int RecordStore::Impl::flushPendingText()
+StoreStatus RecordStore::Impl::flushPendingText()
 {
     if (pendingText.empty() || !textAttached || inBulk)
         return kStoreOk;
-    if (int status = beginWrite())
+    if (StoreStatus status = beginWrite(); status != kStoreOk)
         return status;
     if (pendingText.empty()) // another writer's change cleared them (readGenerations)
         return endWrite(kStoreOk);
-    int status = kStoreOk;
+    StoreStatus status = kStoreOk;
     for (auto& [key, pending] : pendingText) {
-        if (pending.indexed && (status = textRow(true, key, pending.title, pending.body)))
+        if (pending.indexed &&
+            (status = textRow(true, key, pending.title, pending.body)) != kStoreOk)
             break;
         int rc = SQLITE_OK;
         if (!storedData(key, oldData, rc)) {
@@ -86,7 +87,7 @@ int RecordStore::Impl::flushPendingText()
         if (descriptor->unpack(oldData, scratch) != kStoreOk)
             continue; // left out, as a rebuild leaves it out
         RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
-        if ((status = textRow(false, key, newTitle, newBody)))
+        if ((status = textRow(false, key, newTitle, newBody)) != kStoreOk)
             break;
     }
     if (status == kStoreOk) {
@@ -100,9 +101,11 @@ int RecordStore::Impl::flushPendingText()
     return status;
 }
 
-int RecordStore::Impl::rebuildText()
+StoreStatus RecordStore::Impl::rebuildText()
 {
-    if (int status = exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')"))
+    if (StoreStatus status =
+            exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')");
+        status != kStoreOk)
         return status;
     int rc = SQLITE_OK;
     Use all(statement("SELECT key, data FROM records ORDER BY key", &rc));
@@ -118,12 +121,13 @@ int RecordStore::Impl::rebuildText()
         if (descriptor->unpack(data, scratch) != kStoreOk)
             continue;
         RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
-        if (int status = textRow(false, key, newTitle, newBody))
+        if (StoreStatus status = textRow(false, key, newTitle, newBody); status != kStoreOk)
             return status;
     }
     if (rc != SQLITE_DONE)
         return failSql(rc, "read records");
-    if (int status = setMetaNumber(textMeta(), "generation", mainGeneration))
+    if (StoreStatus status = setMetaNumber(textMeta(), "generation", mainGeneration);
+        status != kStoreOk)
         return status;
     textGenerationWritten = mainGeneration;
     textSynced = true;
@@ -131,20 +135,18 @@ int RecordStore::Impl::rebuildText()
     return kStoreOk;
 }
 
-int RecordStore::Impl::rebuildTextTransaction()
+StoreStatus RecordStore::Impl::rebuildTextTransaction()
 {
-    if (int status = bulkSettings(true)) {
-        (void)bulkSettings(false);
-        return status;
-    }
-    int status = beginWrite();
+    if (StoreStatus status = bulkSettings(true); status != kStoreOk)
+        return firstFailure(status, bulkSettings(false));
+    StoreStatus status = beginWrite();
     if (status == kStoreOk)
         status = endWrite(rebuildText());
-    int restored = bulkSettings(false);
-    return status != kStoreOk ? status : restored;
+    return firstFailure(status, bulkSettings(false));
 }
 
-int RecordStore::ftsQuery(const std::string& ftsMatchExpression, std::vector<std::string>& keys)
+StoreStatus RecordStore::ftsQuery(const std::string& ftsMatchExpression,
+                                  std::vector<std::string>& keys)
 {
     Impl& d = *m_impl;
     keys.clear();
@@ -155,7 +157,7 @@ int RecordStore::ftsQuery(const std::string& ftsMatchExpression, std::vector<std
     if (!d.textAttached)
         return d.fail(kStoreTextIndexStale, "the text index could not be opened");
     if (!d.readOnly) {
-        if (int status = d.flushPendingText())
+        if (StoreStatus status = d.flushPendingText(); status != kStoreOk)
             return status;
     }
 
@@ -177,7 +179,9 @@ int RecordStore::ftsQuery(const std::string& ftsMatchExpression, std::vector<std
     if (!*now) {
         if (d.readOnly || d.deferText)
             return d.fail(kStoreTextIndexStale, "the text index waits for a rebuild");
-        if (int status = d.inBulk ? d.endWrite(d.rebuildText()) : d.rebuildTextTransaction())
+        if (StoreStatus status =
+                d.inBulk ? d.endWrite(d.rebuildText()) : d.rebuildTextTransaction();
+            status != kStoreOk)
             return status;
     }
 
@@ -211,14 +215,14 @@ bool RecordStore::deferTextIndex() const
     return m_impl->deferText;
 }
 
-int RecordStore::setLazyTextIndex(bool lazy)
+StoreStatus RecordStore::setLazyTextIndex(bool lazy)
 {
     Impl& d = *m_impl;
     d.lazyText = lazy;
     return lazy || !d.db || d.readOnly ? kStoreOk : d.flushPendingText();
 }
 
-int RecordStore::flushTextIndex()
+StoreStatus RecordStore::flushTextIndex()
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -231,7 +235,7 @@ bool RecordStore::textIndexPending() const
     return !m_impl->pendingText.empty();
 }
 
-int RecordStore::rebuildTextIndex()
+StoreStatus RecordStore::rebuildTextIndex()
 {
     Impl& d = *m_impl;
     if (!d.db)

@@ -5,7 +5,7 @@ namespace norvo {
 
 using namespace recordstore;
 
-int RecordStore::Impl::readGenerations()
+StoreStatus RecordStore::Impl::readGenerations()
 {
     int rc = SQLITE_OK;
     auto main = metaNumber("store_meta", "generation", rc);
@@ -34,7 +34,7 @@ int RecordStore::Impl::readGenerations()
     return kStoreOk;
 }
 
-int RecordStore::Impl::beginWrite()
+StoreStatus RecordStore::Impl::beginWrite()
 {
     if (bulkFailed)
         return fail(kStoreBulkAborted, "an earlier write of this bulk failed");
@@ -46,28 +46,28 @@ int RecordStore::Impl::beginWrite()
         return preparedStatus(rc);
     if ((rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
         return failSql(rc, "begin");
-    if (int status = readGenerations()) {
-        rollback();
-        return status;
-    }
+    if (StoreStatus status = readGenerations(); status != kStoreOk)
+        return firstFailure(status, rollback());
     return kStoreOk;
 }
 
-void RecordStore::Impl::rollback()
+StoreStatus RecordStore::Impl::rollback()
 {
+    StoreStatus status = kStoreOk;
     if (::sqlite3_get_autocommit(db) == 0)
-        (void)exec("ROLLBACK");
+        status = exec("ROLLBACK");
     txnChanged = false;
     noteWrite(); // read-ahead may hold rows of the undone changes
+    return status;
 }
 
-int RecordStore::Impl::endWrite(int status)
+StoreStatus RecordStore::Impl::endWrite(StoreStatus status)
 {
     bool failed = status != kStoreOk && status != kStoreNotFound;
     if (inBulk) {
         if (failed) {
             std::string why = detail;
-            rollback();
+            status = firstFailure(status, rollback());
             bulkFailed = true;
             detail = why;
         }
@@ -75,27 +75,27 @@ int RecordStore::Impl::endWrite(int status)
     }
     if (failed) {
         std::string why = detail;
-        rollback();
+        status = firstFailure(status, rollback());
         detail = why;
         return status;
     }
     int rc = SQLITE_OK;
     Use q(statement("COMMIT", &rc));
     if (!q || (rc = ::sqlite3_step(q.get())) != SQLITE_DONE) {
-        int commitStatus = q ? failSql(rc, "commit") : preparedStatus(rc);
-        rollback();
-        return commitStatus;
+        StoreStatus commitStatus = q ? failSql(rc, "commit") : preparedStatus(rc);
+        return firstFailure(commitStatus, rollback());
     }
     txnChanged = false;
     noteWrite(); // what other handles read ahead may now be out of date
     return status;
 }
 
-int RecordStore::Impl::noteRecordChange(bool textUpdated)
+StoreStatus RecordStore::Impl::noteRecordChange(bool textUpdated)
 {
     noteWrite();
     if (!txnChanged) {
-        if (int status = setMetaNumber("store_meta", "generation", mainGeneration + 1))
+        if (StoreStatus status = setMetaNumber("store_meta", "generation", mainGeneration + 1);
+            status != kStoreOk)
             return status;
         ++mainGeneration;
         txnChanged = true;
@@ -109,7 +109,8 @@ int RecordStore::Impl::noteRecordChange(bool textUpdated)
     }
     pendingGeneration = mainGeneration;
     if (textGenerationWritten != wanted) {
-        if (int status = setMetaNumber(textMeta(), "generation", wanted))
+        if (StoreStatus status = setMetaNumber(textMeta(), "generation", wanted);
+            status != kStoreOk)
             return status;
         textGenerationWritten = wanted;
     }
@@ -133,12 +134,13 @@ bool RecordStore::Impl::storedData(std::int64_t key, std::string& data, int& rc)
     return true;
 }
 
-int RecordStore::Impl::putRecord(std::int64_t key, const StoreRecord& record)
+StoreStatus RecordStore::Impl::putRecord(std::int64_t key, const StoreRecord& record)
 {
     bool withText = indexesText();
     if (withText) {
         bool existed = false;
-        if (int status = lazyText ? keepIndexedWords(key) : unindexStored(key, existed))
+        if (StoreStatus status = lazyText ? keepIndexedWords(key) : unindexStored(key, existed);
+            status != kStoreOk)
             return status;
         withText = indexesText();
     }
@@ -163,22 +165,22 @@ int RecordStore::Impl::putRecord(std::int64_t key, const StoreRecord& record)
         return failSql(rc, "write record " + std::to_string(key));
     if (withText && !lazyText) {
         RecordStoreText::textsOf(record, *textLayout, newTitle, newBody);
-        if (int status = textRow(false, key, newTitle, newBody))
+        if (StoreStatus status = textRow(false, key, newTitle, newBody); status != kStoreOk)
             return status;
     }
     return noteRecordChange(withText);
 }
 
-int RecordStore::Impl::deleteRecord(std::int64_t key)
+StoreStatus RecordStore::Impl::deleteRecord(std::int64_t key)
 {
     bool withText = indexesText();
     if (withText) {
         bool existed = false;
         if (lazyText) {
-            if (int status = keepIndexedWords(key))
+            if (StoreStatus status = keepIndexedWords(key); status != kStoreOk)
                 return status;
         } else {
-            if (int status = unindexStored(key, existed))
+            if (StoreStatus status = unindexStored(key, existed); status != kStoreOk)
                 return status;
             if (!existed)
                 return kStoreNotFound;
@@ -197,7 +199,7 @@ int RecordStore::Impl::deleteRecord(std::int64_t key)
     return noteRecordChange(withText);
 }
 
-int RecordStore::Impl::bulkSettings(bool bulk)
+StoreStatus RecordStore::Impl::bulkSettings(bool bulk)
 {
     std::string sql = std::string("PRAGMA main.wal_autocheckpoint=") +
                       (bulk ? "0" : kAutoCheckpointPages) +
@@ -208,7 +210,7 @@ int RecordStore::Impl::bulkSettings(bool bulk)
     return exec(sql);
 }
 
-int RecordStore::VmxPut(std::string_view key, const StoreRecord& record)
+StoreStatus RecordStore::VmxPut(std::string_view key, const StoreRecord& record)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -219,14 +221,14 @@ int RecordStore::VmxPut(std::string_view key, const StoreRecord& record)
     if (!parseKey(key, number))
         return d.fail(kStoreBadKey, "key \"" + std::string(key) + "\"");
     // Check the record before anything is written, so a bad record never costs a bulk.
-    if (int status = d.descriptor->pack(record, d.packed, &d.detail))
+    if (StoreStatus status = d.descriptor->pack(record, d.packed, &d.detail); status != kStoreOk)
         return status;
-    if (int status = d.beginWrite())
+    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
         return status;
     return d.endWrite(d.putRecord(number, record));
 }
 
-int RecordStore::VmxDelete(std::string_view key)
+StoreStatus RecordStore::VmxDelete(std::string_view key)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -236,12 +238,12 @@ int RecordStore::VmxDelete(std::string_view key)
     std::int64_t number = 0;
     if (!parseKey(key, number))
         return d.fail(kStoreBadKey, "key \"" + std::string(key) + "\"");
-    if (int status = d.beginWrite())
+    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
         return status;
     return d.endWrite(d.deleteRecord(number));
 }
 
-int RecordStore::VmxWriteNote(std::string_view name, std::string_view text)
+StoreStatus RecordStore::VmxWriteNote(std::string_view name, std::string_view text)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -250,10 +252,10 @@ int RecordStore::VmxWriteNote(std::string_view name, std::string_view text)
         return d.fail(kStoreReadOnly, "named text on a read-only handle");
     if (name.empty())
         return d.fail(kStoreBadArgument, "a named text needs a name");
-    if (int status = d.beginWrite())
+    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
         return status;
     int rc = SQLITE_OK;
-    int status = kStoreOk;
+    StoreStatus status = kStoreOk;
     {
         // The old row goes first, so a name written in another case takes the new spelling.
         Use q(d.statement("INSERT OR REPLACE INTO named_texts(name, value) VALUES(?1, ?2)", &rc));
@@ -269,7 +271,7 @@ int RecordStore::VmxWriteNote(std::string_view name, std::string_view text)
     return d.endWrite(status);
 }
 
-int RecordStore::beginBulk()
+StoreStatus RecordStore::beginBulk()
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -278,20 +280,16 @@ int RecordStore::beginBulk()
         return d.fail(kStoreReadOnly, "bulk on a read-only handle");
     if (d.inBulk)
         return d.fail(kStoreBadArgument, "a bulk is already running");
-    if (int status = d.bulkSettings(true)) {
-        (void)d.bulkSettings(false);
-        return status;
-    }
-    if (int status = d.beginWrite()) {
-        (void)d.bulkSettings(false);
-        return status;
-    }
+    if (StoreStatus status = d.bulkSettings(true); status != kStoreOk)
+        return firstFailure(status, d.bulkSettings(false));
+    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
+        return firstFailure(status, d.bulkSettings(false));
     d.inBulk = true;
     d.bulkFailed = false;
     return kStoreOk;
 }
 
-int RecordStore::endBulk(bool commit)
+StoreStatus RecordStore::endBulk(bool commit)
 {
     Impl& d = *m_impl;
     if (!d.db)
@@ -299,19 +297,18 @@ int RecordStore::endBulk(bool commit)
     if (!d.inBulk)
         return d.fail(kStoreBadArgument, "no bulk is running");
     d.inBulk = false;
-    int status = kStoreOk;
+    StoreStatus status = kStoreOk;
     if (d.bulkFailed) {
         d.bulkFailed = false;
         status = kStoreBulkAborted;
     } else if (!commit) {
-        d.rollback();
+        status = d.rollback();
     } else {
         status = d.endWrite(kStoreOk);
     }
     // The ordinary settings come back whatever happened; failing that is worth a report only
     // when the bulk itself went well.
-    int restored = d.bulkSettings(false);
-    return status != kStoreOk ? status : restored;
+    return firstFailure(status, d.bulkSettings(false));
 }
 
 } // namespace norvo

@@ -75,15 +75,15 @@ struct OldDataSet
 {
     explicit OldDataSet(std::string_view descriptor) : fx("L", {}, descriptor)
     {
-        EXPECT_EQ(store.VmxOpen(base(), RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
-        EXPECT_EQ(store.VmxLock("EXCLUSIVE"), 0);
+        EXPECT_EQ(store.VmxOpen(base(), RecordStore::kOpenUpdate, kDefaultStorePassword), kStoreOk);
+        EXPECT_EQ(store.VmxLock("EXCLUSIVE"), kStoreOk);
     }
 
     std::string base() const { return fx.dataSetPath + "/Nrv"; }
     std::string appDir() const { return fx.dir.path().string(); }
     void put(const StoreRecord& record)
     {
-        ASSERT_EQ(store.VmxPut(std::to_string(record.field(1).number()), record), 0);
+        ASSERT_EQ(store.VmxPut(std::to_string(record.field(1).number()), record), kStoreOk);
     }
     bool convert(const std::string& name = "Work")
     {
@@ -93,15 +93,16 @@ struct OldDataSet
     {
         std::string found = key, p1, p2;
         StoreRecord record;
-        EXPECT_EQ(from.VmxGet(0, RecordStore::kGetEqual, found, p1, p2, record), 0) << key;
+        EXPECT_EQ(from.VmxGet(0, RecordStore::kGetEqual, found, p1, p2, record), kStoreOk) << key;
         return record;
     }
     std::string descriptorOf(const std::string& basePath)
     {
         RecordStore other;
         StoreInfo info;
-        EXPECT_EQ(other.VmxOpen(basePath, RecordStore::kOpenReadOnly, kDefaultStorePassword), 0);
-        EXPECT_EQ(other.VmxInfo(info), 0);
+        EXPECT_EQ(other.VmxOpen(basePath, RecordStore::kOpenReadOnly, kDefaultStorePassword),
+                  kStoreOk);
+        EXPECT_EQ(other.VmxInfo(info), kStoreOk);
         return info.descriptor;
     }
     // Files of the data set folder whose names start with the prefix.
@@ -133,7 +134,7 @@ TEST(DataSetConversion, PreviousLayoutConvertsRecordForRecordAndGainsTheDateInde
     ds.put(style);
     ds.put(early);
     ds.put(late);
-    ASSERT_EQ(ds.store.VmxWriteNote("SerCnts", kSerials), 0);
+    ASSERT_EQ(ds.store.VmxWriteNote("SerCnts", kSerials), kStoreOk);
     // Left behind by a conversion that died: must not stop this one.
     TempDir::writeTo(ds.base() + "TEMP.isd", "junk");
     TempDir::writeTo(ds.base() + "TEMP.ism", "junk");
@@ -144,7 +145,7 @@ TEST(DataSetConversion, PreviousLayoutConvertsRecordForRecordAndGainsTheDateInde
     EXPECT_FALSE(ds.store.isReadOnly());
     EXPECT_TRUE(ds.store.holdsLock());
     StoreInfo info;
-    ASSERT_EQ(ds.store.VmxInfo(info), 0);
+    ASSERT_EQ(ds.store.VmxInfo(info), kStoreOk);
     EXPECT_EQ(info.descriptor, kNoteDescriptor);
     EXPECT_EQ(info.recordCount, 3);
     EXPECT_EQ(ds.get(ds.store, "-104"), style);
@@ -154,16 +155,16 @@ TEST(DataSetConversion, PreviousLayoutConvertsRecordForRecordAndGainsTheDateInde
     // The modified index now exists and orders by the date, not the record number.
     std::string key = "2022", p1, p2;
     StoreRecord found;
-    ASSERT_EQ(ds.store.VmxGet(9, RecordStore::kGetAtOrAfter, key, p1, p2, found), 0);
+    ASSERT_EQ(ds.store.VmxGet(9, RecordStore::kGetAtOrAfter, key, p1, p2, found), kStoreOk);
     EXPECT_EQ(key, "12");
-    ASSERT_EQ(ds.store.VmxGet(9, RecordStore::kGetNext, key, p1, p2, found), 0);
+    ASSERT_EQ(ds.store.VmxGet(9, RecordStore::kGetNext, key, p1, p2, found), kStoreOk);
     EXPECT_EQ(key, "7");
     std::vector<std::string> keys;
-    ASSERT_EQ(ds.store.ftsQuery("zebra", keys), 0);
+    ASSERT_EQ(ds.store.ftsQuery("zebra", keys), kStoreOk);
     EXPECT_EQ(keys, std::vector<std::string>{"12"});
 
     std::string serials;
-    ASSERT_EQ(ds.store.VmxReadNote("SerCnts", serials), 0);
+    ASSERT_EQ(ds.store.VmxReadNote("SerCnts", serials), kStoreOk);
     EXPECT_EQ(serials, kSerials);
 
     // The copy folder holds the data set as it was, still of the old layout.
@@ -174,7 +175,7 @@ TEST(DataSetConversion, PreviousLayoutConvertsRecordForRecordAndGainsTheDateInde
     EXPECT_TRUE(ds.filesStartingWith("NrvOLD").empty());
 
     RecordStore other;
-    ASSERT_EQ(other.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
+    ASSERT_EQ(other.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword), kStoreOk);
     EXPECT_EQ(other.VmxLock("EXCLUSIVE"), kStoreLocked);
 }
 
@@ -198,7 +199,7 @@ TEST(DataSetConversion, OldestLayoutRecordsBecomeCurrentRecords)
         oldestRecord(-105, "00000", oldestHeader(2, 0, 0, 0, 1, 2, "  "), "", "", "Small", "", ""));
     ds.put(
         oldestRecord(-106, "00000", oldestHeader(5, 0, 0, 0, 1, 2, "02"), "", "", "Given", "", ""));
-    ASSERT_EQ(ds.store.VmxWriteNote("sercnts", kSerials), 0);
+    ASSERT_EQ(ds.store.VmxWriteNote("sercnts", kSerials), kStoreOk);
 
     ASSERT_TRUE(ds.convert());
     EXPECT_TRUE(ds.port.shown().empty());
@@ -248,7 +249,7 @@ TEST(DataSetConversion, OldestLayoutRecordsBecomeCurrentRecords)
     EXPECT_EQ(NoteRecord::fromStoreRecord(ds.get(ds.store, "-104")).created, "20200101000000");
 
     std::string serials;
-    ASSERT_EQ(ds.store.VmxReadNote("SerCnts", serials), 0);
+    ASSERT_EQ(ds.store.VmxReadNote("SerCnts", serials), kStoreOk);
     EXPECT_EQ(serials, kSerials);
 }
 
@@ -285,7 +286,7 @@ TEST(DataSetConversion, FailureLeavesTheOldRecordFileAndTheCopy)
     OldDataSet ds(kPreviousNoteDescriptor);
     const StoreRecord note = previousRecord(7, "20200101090000", "", "Kept", "text");
     ds.put(note);
-    ASSERT_EQ(ds.store.VmxWriteNote("SerCnts", kSerials), 0);
+    ASSERT_EQ(ds.store.VmxWriteNote("SerCnts", kSerials), kStoreOk);
     // A folder where the new record file must go; the conversion must not remove it.
     fs::create_directories(ds.base() + "TEMP.isd/inside");
 
@@ -303,14 +304,14 @@ TEST(DataSetConversion, FailureLeavesTheOldRecordFileAndTheCopy)
 
     // The data set opens as before, lock and all.
     RecordStore again;
-    ASSERT_EQ(again.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
-    EXPECT_EQ(again.VmxLock("EXCLUSIVE"), 0);
+    ASSERT_EQ(again.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword), kStoreOk);
+    EXPECT_EQ(again.VmxLock("EXCLUSIVE"), kStoreOk);
     StoreInfo info;
-    ASSERT_EQ(again.VmxInfo(info), 0);
+    ASSERT_EQ(again.VmxInfo(info), kStoreOk);
     EXPECT_EQ(info.descriptor, kPreviousNoteDescriptor);
     EXPECT_EQ(ds.get(again, "7"), note);
     std::string serials;
-    EXPECT_EQ(again.VmxReadNote("SerCnts", serials), 0);
+    EXPECT_EQ(again.VmxReadNote("SerCnts", serials), kStoreOk);
     EXPECT_EQ(serials, kSerials);
 }
 
@@ -336,7 +337,8 @@ TEST(DataSetConversion, UnreadableOldestRecordStopsPartWayAndRemovesTheNewFile)
     EXPECT_TRUE(fs::exists(ds.appDir() + "/CnvDSet_Work/Nrv.isd"));
     EXPECT_EQ(ds.descriptorOf(ds.base()), kOldestNoteDescriptor);
     RecordStore again;
-    ASSERT_EQ(again.VmxOpen(ds.base(), RecordStore::kOpenReadOnly, kDefaultStorePassword), 0);
+    ASSERT_EQ(again.VmxOpen(ds.base(), RecordStore::kOpenReadOnly, kDefaultStorePassword),
+              kStoreOk);
     EXPECT_EQ(ds.get(again, "1"), good);
     EXPECT_EQ(ds.get(again, "2"), bad);
 }
@@ -421,9 +423,9 @@ TEST(DataSetConversion, OpeningAnOldDataSetConvertsItWhenTheUserAgrees)
         RecordStore old;
         ASSERT_EQ(
             old.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
-            0);
-        ASSERT_EQ(old.VmxPut("3", previousRecord(3, "20200101090000", "", "Three", "x")), 0);
-        ASSERT_EQ(old.VmxWriteNote("SerCnts", kSerials), 0);
+            kStoreOk);
+        ASSERT_EQ(old.VmxPut("3", previousRecord(3, "20200101090000", "", "Three", "x")), kStoreOk);
+        ASSERT_EQ(old.VmxWriteNote("SerCnts", kSerials), kStoreOk);
     }
     ScriptedUserPort port;
     port.answerMessage(Answer::Yes);
@@ -438,7 +440,7 @@ TEST(DataSetConversion, OpeningAnOldDataSetConvertsItWhenTheUserAgrees)
     EXPECT_TRUE(ds.store().holdsLock());
     EXPECT_EQ(ds.serialCounters(), kSerials);
     StoreInfo info;
-    ASSERT_EQ(ds.store().VmxInfo(info), 0);
+    ASSERT_EQ(ds.store().VmxInfo(info), kStoreOk);
     EXPECT_EQ(info.descriptor, kNoteDescriptor);
     EXPECT_EQ(info.recordCount, 1);
     EXPECT_EQ(hooks.busyChanges, (std::vector<bool>{true, false}));
@@ -454,24 +456,26 @@ TEST(DataSetConversion, AnotherReaderOfTheOldFileStopsTheSwap)
     const StoreRecord note = previousRecord(7, "20200101090000", "", "Kept", "text");
     ds.put(note);
     RecordStore reader;
-    ASSERT_EQ(reader.VmxOpen(ds.base(), RecordStore::kOpenReadOnly, kDefaultStorePassword), 0);
+    ASSERT_EQ(reader.VmxOpen(ds.base(), RecordStore::kOpenReadOnly, kDefaultStorePassword),
+              kStoreOk);
     ASSERT_EQ(ds.get(reader, "7"), note);
 
     EXPECT_FALSE(ds.convert());
     EXPECT_EQ(ds.port.messages(), std::vector<std::string>{"Unable to Convert \"Work\""});
     EXPECT_EQ(ds.get(reader, "7"), note);
     EXPECT_TRUE(ds.filesStartingWith("NrvTEMP").empty());
-    reader.VmxClose();
+    EXPECT_EQ(reader.VmxClose(), kStoreOk);
     EXPECT_EQ(ds.descriptorOf(ds.base()), kPreviousNoteDescriptor);
 }
 
 TEST(DataSetConversion, ADataSetSomeoneElseUpdatesIsLeftAlone)
 {
     OldDataSet ds(kPreviousNoteDescriptor);
-    ASSERT_EQ(ds.store.VmxUnlock("EXCLUSIVE"), 0);
+    ASSERT_EQ(ds.store.VmxUnlock("EXCLUSIVE"), kStoreOk);
     RecordStore updater;
-    ASSERT_EQ(updater.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
-    ASSERT_EQ(updater.VmxLock("EXCLUSIVE"), 0);
+    ASSERT_EQ(updater.VmxOpen(ds.base(), RecordStore::kOpenUpdate, kDefaultStorePassword),
+              kStoreOk);
+    ASSERT_EQ(updater.VmxLock("EXCLUSIVE"), kStoreOk);
 
     EXPECT_FALSE(ds.convert());
     EXPECT_EQ(ds.port.messages(), std::vector<std::string>{"Unable to Convert \"Work\""});

@@ -190,8 +190,9 @@ TEST(DataSet, OffersReadOnlyAccessWhileAnotherUpdaterHoldsTheLock)
     DataSetFixture fx;
     RecordStore other;
     ASSERT_EQ(
-        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
-    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
+        kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
     const std::string offer = "The Data Set - Work - is currently being updated by another user"
                               "\r\nDo you want to open it for Read Only access?";
     {
@@ -327,7 +328,7 @@ TEST(DataSet, DeleteFileRemovesItsEntriesTreeAndNotes)
     StoreRecord note;
     note.fields = {7,  0,  0,  0,  0,  0,  0, "20260101120000", "", "", key, "", "", "T", "", "", 0,
                    "", "", "", "", "", "", ""};
-    ASSERT_EQ(ds.store().VmxPut("7", note), 0);
+    ASSERT_EQ(ds.store().VmxPut("7", note), kStoreOk);
 
     port.answerMessage(Answer::Cancel);
     EXPECT_FALSE(ds.DeleteFile(5, {"7"}, true));
@@ -349,7 +350,7 @@ TEST(DataSet, DeleteFileRemovesItsEntriesTreeAndNotes)
     EXPECT_EQ(hooks.shown, "00001");
     std::string k = "7", p1, p2;
     StoreRecord read;
-    EXPECT_EQ(ds.store().VmxGet(0, RecordStore::kGetEqual, k, p1, p2, read), 1);
+    EXPECT_EQ(ds.store().VmxGet(0, RecordStore::kGetEqual, k, p1, p2, read), kStoreNotFound);
 }
 
 TEST(DataSet, HandsOutRecordAndMessageNumbersOnce)

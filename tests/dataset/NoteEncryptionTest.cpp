@@ -263,7 +263,7 @@ TEST(NoteEncryption, TamperedBodyIsRefusedAndLeftUnchanged)
     e.encryptBoth();
     NoteRecord damaged = *e.stored(8);
     damaged.sectionTexts[damaged.sectionTexts.size() - 3] ^= 1;
-    ASSERT_EQ(e.records.WriteRecord(damaged), 0);
+    ASSERT_EQ(e.records.WriteRecord(damaged), kStoreOk);
 
     e.show(1);
     e.port.answerPassword(kWord);
@@ -290,7 +290,7 @@ TEST(NoteEncryption, OldFormNoteOpensAndIsSealedAnewWhenLockedAgain)
     NoteRecord old = e.note(8, e.eight);
     old.flags = NoteRecord::kSealedFlag;
     old.sectionTexts = LegacyCipher::Encipher(old.sectionTexts, oldWord);
-    ASSERT_EQ(e.records.WriteRecord(old), 0);
+    ASSERT_EQ(e.records.WriteRecord(old), kStoreOk);
 
     EXPECT_FALSE(e.show(1));
     e.port.answerPassword(oldWord);

@@ -83,7 +83,7 @@ public:
         for (const NoteRecord& r : records)
             ASSERT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk)
                 << store.lastErrorDetail();
-        store.VmxClose();
+        EXPECT_EQ(store.VmxClose(), kStoreOk);
     }
 
     void open()

@@ -43,7 +43,7 @@ protected:
         record.sectionLinkFlags = "0";
         record.sectionLabels = "Label";
         record.sectionTexts = title;
-        ASSERT_EQ(records.WriteRecord(record), 0);
+        ASSERT_EQ(records.WriteRecord(record), kStoreOk);
     }
 
     NoteRecord read(long number)

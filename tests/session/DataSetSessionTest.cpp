@@ -62,14 +62,14 @@ struct SessionFixture
         RecordStore store;
         EXPECT_EQ(
             store.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
-            0);
+            kStoreOk);
         for (long number : {-104L, 5L, 6L}) {
             NoteRecord r;
             r.number = static_cast<std::int32_t>(number);
             r.fileKey = number < 0 ? "00000" : "00001";
             r.title = "Record " + std::to_string(number);
             r.created = "20240102030405";
-            EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), 0);
+            EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
         }
         TreeList styles;
         styles.addItem(" Styles");
@@ -183,8 +183,8 @@ TEST(DataSetSession, FailedOpensLeaveTheEmptyStateAndTheLockFree)
              s.otherUpdater = std::make_unique<RecordStore>();
              ASSERT_EQ(s.otherUpdater->VmxOpen(s.fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                                kDefaultStorePassword),
-                       0);
-             ASSERT_EQ(s.otherUpdater->VmxLock("EXCLUSIVE"), 0);
+                       kStoreOk);
+             ASSERT_EQ(s.otherUpdater->VmxLock("EXCLUSIVE"), kStoreOk);
              s.port.answerMessage(Answer::Cancel);
          },
          {"The Data Set - Work - is currently being updated by another user"}},
@@ -206,8 +206,8 @@ TEST(DataSetSession, FailedOpensLeaveTheEmptyStateAndTheLockFree)
         RecordStore other;
         ASSERT_EQ(other.VmxOpen(s.fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                 kDefaultStorePassword),
-                  0);
-        EXPECT_EQ(other.VmxLock("EXCLUSIVE"), 0) << c.name;
+                  kStoreOk);
+        EXPECT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk) << c.name;
     }
 }
 

@@ -88,7 +88,7 @@ struct TreeHarness
             RecordStore store;
             EXPECT_EQ(store.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                     kDefaultStorePassword),
-                      0);
+                      kStoreOk);
             const std::vector<std::pair<long, std::string>> records = {
                 {-104, "Standard"}, {-102, "Folder"}, {5, "Folder"},    {6, "Beta"},
                 {7, "Gamma"},       {12, "Note 12"},  {123, "Note 123"}};
@@ -101,7 +101,7 @@ struct TreeHarness
                 r.created = "20240102030405";
                 r.sectionCount = 1;
                 r.setSectionText(1, "body of " + title);
-                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), 0);
+                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
             }
         }
         TreeList styles;
@@ -885,8 +885,8 @@ TEST(NotesTree, AReadOnlyDataSetChangesNothing)
     RecordStore other;
     ASSERT_EQ(
         other.VmxOpen(h.fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
-        0);
-    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+        kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
     h.port.answerMessage(Answer::Ok);
     h.open();
     ASSERT_TRUE(h.session->readOnly());

@@ -73,7 +73,7 @@ TEST_F(Opened, OnlyAMissingScannedImagesStyleIsAddedAndTheOthersAreKept)
     ASSERT_TRUE(records.ReadStyle(kStyleBookmarks));
     NoteRecord edited = records.styleBuffer();
     edited.title = "My Bookmarks";
-    ASSERT_EQ(records.WriteRecord(edited), 0);
+    ASSERT_EQ(records.WriteRecord(edited), kStoreOk);
 
     EXPECT_EQ(StandardStylesNeeded(styles), kStyleScannedImages);
     StyleImportResult result = InstallStandardStyles(dataSet, port, styles, appDir(), kNow);
@@ -99,7 +99,7 @@ TEST_F(Opened, APositiveNumberInAStyleFileNeverOverwritesARecord)
     note.number = 7;
     note.fileKey = "00001";
     note.title = "A note";
-    ASSERT_EQ(records.WriteRecord(note), 0);
+    ASSERT_EQ(records.WriteRecord(note), kStoreOk);
     dataSet.parms().nextRecordNumber = 8;
 
     StyleInterchangeFile file;

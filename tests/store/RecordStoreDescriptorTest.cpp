@@ -131,13 +131,15 @@ TEST(RecordDescriptorTest, DecodeInvertsThePackingOfAnyLayout)
 TEST(RecordStoreStatusTest, EveryStatusHasItsOwnText)
 {
     std::vector<std::string> texts;
-    for (int status = kStoreOk; status <= kStoreNewerFormat; ++status) {
-        std::string text = RecordStore::VmxReturnCode(status);
+    for (int status = static_cast<int>(kStoreOk); status <= static_cast<int>(kStoreNewerFormat);
+         ++status) {
+        std::string text = RecordStore::VmxReturnCode(static_cast<StoreStatus>(status));
         EXPECT_FALSE(text.empty()) << status;
         EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << text;
         texts.push_back(text);
     }
-    EXPECT_NE(RecordStore::VmxReturnCode(977).find("977"), std::string::npos);
+    EXPECT_NE(RecordStore::VmxReturnCode(static_cast<StoreStatus>(977)).find("977"),
+              std::string::npos);
 }
 
 } // namespace

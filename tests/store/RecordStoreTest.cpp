@@ -74,7 +74,7 @@ protected:
         std::string key, p1, p2;
         StoreRecord record;
         EXPECT_EQ(store.VmxBOF(), kStoreOk);
-        int status;
+        StoreStatus status;
         while ((status = store.VmxGet(index, mode, key, p1, p2, record)) == kStoreOk) {
             EXPECT_EQ(keyOf(static_cast<int>(record.field(1).number())), key);
             keys.push_back(key);
@@ -183,7 +183,7 @@ TEST_F(RecordStoreTest, DamagedOrForeignFilesGiveAnErrorNotACrash)
         std::string isdBytes;
         std::string ismBytes;
         bool removeIsm;
-        int expected;
+        StoreStatus expected;
     };
     std::vector<Case> cases = {
         {"text renamed to .isd", "just some notes\nnot a database\n", goodIsm, false,
@@ -405,7 +405,7 @@ TEST_F(RecordStoreTest, FindAtOrAfterAKeyThenWalkOn)
     struct Case
     {
         std::string key;
-        int status;
+        StoreStatus status;
         std::string found;
         std::string next;
     };
@@ -421,7 +421,7 @@ TEST_F(RecordStoreTest, FindAtOrAfterAKeyThenWalkOn)
         if (c.status != kStoreOk)
             continue;
         EXPECT_EQ(key, c.found);
-        int next = store.VmxGet(0, RecordStore::kGetNext, key, p1, p2, record);
+        StoreStatus next = store.VmxGet(0, RecordStore::kGetNext, key, p1, p2, record);
         EXPECT_EQ(next, c.next.empty() ? kStoreNotFound : kStoreOk) << c.key;
         if (!c.next.empty()) {
             EXPECT_EQ(key, c.next);
@@ -489,7 +489,7 @@ TEST_F(RecordStoreTest, ReminderIndexComparesTwelveCharacters)
     std::vector<std::string> seen;
     std::string key = "20240501", p1, p2;
     StoreRecord record;
-    int status = store.VmxGet(15, RecordStore::kGetAtOrAfter, key, p1, p2, record);
+    StoreStatus status = store.VmxGet(15, RecordStore::kGetAtOrAfter, key, p1, p2, record);
     while (status == kStoreOk && record.field(15).text().substr(0, 8) <= "20240501") {
         seen.push_back(key + "@" + record.field(15).text());
         status = store.VmxGet(15, RecordStore::kGetNext, key, p1, p2, record);
@@ -770,7 +770,7 @@ TEST_F(RecordStoreTest, AWriteFailingInsideABulkUndoesTheWholeBulk)
     put(store, note(1, "before", "kept"));
     ASSERT_EQ(store.beginBulk(), kStoreOk);
     put(store, note(2, "bulk", "lost"));
-    int failed = store.VmxPut("13", note(13, "bulk", "lost"));
+    StoreStatus failed = store.VmxPut("13", note(13, "bulk", "lost"));
     EXPECT_NE(failed, kStoreOk);
     EXPECT_NE(failed, kStoreNotFound);
     EXPECT_NE(store.lastErrorDetail().find("disk trouble"), std::string::npos);

@@ -113,7 +113,7 @@ struct StylesHarness
             RecordStore store;
             EXPECT_EQ(store.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                     kDefaultStorePassword),
-                      0);
+                      kStoreOk);
             std::vector<NoteRecord> records;
             if (onlyStyle) {
                 records.push_back(styleRecord(50, "Only", "only text"));
@@ -133,10 +133,10 @@ struct StylesHarness
                 records.push_back(r);
             }
             for (const NoteRecord& r : records)
-                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), 0);
+                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
             SerialCounters counters;
             counters.setValue(3, 7);
-            EXPECT_EQ(counters.write(store), 0);
+            EXPECT_EQ(counters.write(store), kStoreOk);
         }
         TreeList styleList;
         styleList.addItem(" Styles");

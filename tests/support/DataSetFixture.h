@@ -31,7 +31,7 @@ public:
         parms.sharing = sharing;
         writeParms();
         EXPECT_EQ(RecordStore::VmxCreate(dataSetPath + "/Nrv", descriptor, kDefaultStorePassword),
-                  0);
+                  kStoreOk);
 
         std::filesystem::create_directories(dir.file("SysData"));
         SystemParms& sys = system.parms();

@@ -35,7 +35,7 @@ public:
             kStoreOk);
         for (const NoteRecord& r : notes)
             ASSERT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
-        store.VmxClose();
+        EXPECT_EQ(store.VmxClose(), kStoreOk);
     }
 
     void open()

@@ -222,7 +222,7 @@ private:
         result.message = std::move(message);
         return result;
     }
-    std::string storeError(int status) const
+    std::string storeError(StoreStatus status) const
     {
         return RecordStore::VmxReturnCode(status) + " (" + m_store.lastErrorDetail() + ")";
     }
@@ -373,7 +373,7 @@ void Writer::planDeletions()
 
 bool Writer::putRecord(const NoteRecord& record)
 {
-    int status = m_store.VmxPut(record.key(), record.toStoreRecord());
+    StoreStatus status = m_store.VmxPut(record.key(), record.toStoreRecord());
     if (status != kStoreOk) {
         m_lastError = "Unable to write record " + record.key() + ": " + storeError(status);
         return false;
@@ -505,7 +505,7 @@ TestDataResult Writer::run()
     planDeletions();
 
     const std::string base = m_folder + "/Nrv";
-    int status = RecordStore::VmxCreate(base, kNoteDescriptor, m_options.storePassword);
+    StoreStatus status = RecordStore::VmxCreate(base, kNoteDescriptor, m_options.storePassword);
     if (status != kStoreOk)
         return fail("Unable to create the record file " + base + ": " +
                     RecordStore::VmxReturnCode(status));

@@ -145,11 +145,12 @@ int runStore(const std::vector<std::string>& args, std::ostream& out, std::ostre
     norvo::RecordStore store;
     const std::string password =
         args.size() == 3 ? args[2] : std::string(norvo::kDefaultStorePassword);
-    int status = store.VmxOpen(args[1] + "/Nrv", norvo::RecordStore::kOpenReadOnly, password);
+    norvo::StoreStatus status =
+        store.VmxOpen(args[1] + "/Nrv", norvo::RecordStore::kOpenReadOnly, password);
     norvo::StoreInfo info;
-    if (status == 0)
+    if (status == norvo::kStoreOk)
         status = store.VmxInfo(info);
-    if (status != 0) {
+    if (status != norvo::kStoreOk) {
         err << "nrvtool: " << norvo::RecordStore::VmxReturnCode(status) << " ("
             << store.lastErrorDetail() << ")\n";
         return 1;

@@ -188,7 +188,8 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string& folder = positional[1];
 
     norvo::RecordStore store;
-    int status = store.VmxOpen(folder + "/Nrv", norvo::RecordStore::kOpenReadOnly, password);
+    norvo::StoreStatus status =
+        store.VmxOpen(folder + "/Nrv", norvo::RecordStore::kOpenReadOnly, password);
     std::string key = std::to_string(number), position1, position2;
     norvo::StoreRecord stored;
     if (status == norvo::kStoreOk)

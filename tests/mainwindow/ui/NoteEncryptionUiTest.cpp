@@ -46,7 +46,7 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     note.setSectionText(1, "Bank");
     note.setSectionText(2, "pin 4321");
     note.title = "Bank";
-    ASSERT_EQ(session.records().WriteRecord(note), 0);
+    ASSERT_EQ(session.records().WriteRecord(note), kStoreOk);
     TreeList& tree = session.noteTree();
     const int item = tree.addChild(0, "Bank");
     tree.setData(item, std::to_string(note.number));

@@ -30,7 +30,7 @@ struct StyleData
             RecordStore store;
             EXPECT_EQ(store.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                     kDefaultStorePassword),
-                      0);
+                      kStoreOk);
             NoteRecord plain;
             plain.number = -104;
             plain.fileKey = kStyleFileKey;
@@ -50,7 +50,7 @@ struct StyleData
             contact.setSectionLabel(3, "ignored");
             contact.setSectionText(3, "0123456789012345678901234567890123456789");
             for (const NoteRecord& r : {plain, contact})
-                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), 0);
+                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
         }
         TreeList styles;
         styles.addItem(" Styles");
