@@ -1,6 +1,7 @@
 #include "setup/DataSetCreation.h"
 
 #include "dataset/SystemFiles.h"
+#include "platform/AppTitle.h"
 #include "platform/FileFcns.h"
 #include "platform/UserPort.h"
 #include "settings/DataSetParms.h"
@@ -18,7 +19,6 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kAppTitle = "Norvo!";
 constexpr const char* kStylesFailed = "Unable to create Styles for New Data Set";
 
 DataSetCreationResult refused(DataSetCreationResult::Focus focus, std::string message)
