@@ -28,6 +28,7 @@ void HandOffQueue::openNext()
         return;
     const std::string path = m_pending.front();
     m_pending.pop_front();
+    // A file that does not open has told the user why; the others still open.
     (void)m_open(path);
     if (!m_pending.empty())
         m_scheduleNext();

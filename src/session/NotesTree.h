@@ -103,6 +103,10 @@ class NotesTree
 {
 public:
     static constexpr int kHistoryLimit = 40;
+    // How many of the oldest entries go when the history is full.
+    static constexpr int kHistoryTrim = 10;
+    // History entries start with the file key, five characters.
+    static constexpr std::size_t kFileKeyLength = 5;
     static constexpr const char* kDeletedKey = DataSetSession::kDeletedKey;
 
     // `encryption` shows notes under the unlock rules; without it notes are read plainly.

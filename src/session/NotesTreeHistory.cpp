@@ -43,7 +43,7 @@ void NotesTree::HistoryAdd()
         m_history.resize(static_cast<size_t>(m_historyPosition - 1));
         m_history.push_back(entry);
         if (historyCount() > kHistoryLimit) {
-            m_history.erase(m_history.begin(), m_history.begin() + 10);
+            m_history.erase(m_history.begin(), m_history.begin() + kHistoryTrim);
             m_historyPosition = historyCount();
         }
     }
@@ -59,8 +59,8 @@ void NotesTree::HistoryStep(bool forward)
     m_view.setToolEnabled("btnFwd", canGoForward());
     m_view.setToolEnabled("btnBack", canGoBack());
     const std::string entry = historyEntry(m_historyPosition);
-    if (entry.size() >= 5)
-        GoToItem(entry.substr(0, 5), entry.substr(5));
+    if (entry.size() >= kFileKeyLength)
+        GoToItem(entry.substr(0, kFileKeyLength), entry.substr(kFileKeyLength));
 }
 
 } // namespace norvo

@@ -1,11 +1,11 @@
 #pragma once
-// Names the session and the main window share: the window's title, the ids of its two views
-// and the codes of its deferred-event queue. Each is defined here once; the window, the trees
-// and the session all name them from here.
+// Names the session and the main window share: the window's title (platform/AppTitle.h), the
+// ids of its two views and the codes of its deferred-event queue. Each is defined once; the
+// window, the trees and the session all name them from here.
+
+#include "platform/AppTitle.h"
 
 namespace norvo {
-
-inline constexpr const char* kAppTitle = "Norvo!";
 
 // The views of the main window: the notes tree or the styles tree beside the editor.
 inline constexpr int kNotesView = 1;

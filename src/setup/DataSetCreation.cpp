@@ -1,6 +1,7 @@
 #include "setup/DataSetCreation.h"
 
 #include "dataset/SystemFiles.h"
+#include "platform/AppTitle.h"
 #include "platform/FileFcns.h"
 #include "platform/UserPort.h"
 #include "settings/DataSetParms.h"

@@ -3,6 +3,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/Records.h"
 #include "dataset/TreeFiles.h"
+#include "platform/AppTitle.h"
 #include "platform/FileFcns.h"
 #include "platform/UserPort.h"
 #include "settings/SystemParms.h"

@@ -74,7 +74,7 @@ MenuResult StyleDefaults::PopMnuSetStyle(int index)
     const int current = notes.currentIndex();
     if (!notes.isValidIndex(current))
         return MenuResult::Ignored;
-    if (index == 0) {
+    if (index == kMenuNotes) {
         if (current == 0) {
             const long id = m_view.pickStyle(kModeFileNotes, m_session.defaultNoteStyle());
             if (id != 0)
@@ -90,7 +90,7 @@ MenuResult StyleDefaults::PopMnuSetStyle(int index)
         (void)SetUpStyles();
         return MenuResult::Done;
     }
-    if (index == 1) {
+    if (index == kMenuFolders) {
         const long id = m_view.pickStyle(kModeFileFolders, m_session.defaultFolderStyle());
         if (id != 0)
             (void)storeFileStyle(true, id);

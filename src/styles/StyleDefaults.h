@@ -21,6 +21,9 @@ public:
     static constexpr int kModeFolderNotes = 1;
     static constexpr int kModeFileNotes = 2;
     static constexpr int kModeFileFolders = 3;
+    // Items of the "Set Default Style" submenu (mnuSetStyle).
+    static constexpr int kMenuNotes = 0;
+    static constexpr int kMenuFolders = 1;
 
     StyleDefaults(DataSetSession& session, StyleDefaultsView& view, NotesTree& notes);
 

@@ -494,22 +494,22 @@ MenuResult StylesView::PopMnuTlStyle(int index)
     if (!m_controller.writable())
         return MenuResult::Ignored;
     switch (index) {
-    case 0:
+    case StyleMenu::kChangeIcon:
         m_view.showIconPicker();
         return MenuResult::Done;
-    case 1:
+    case StyleMenu::kResetIcon:
         return ResetIcons() == EditResult::Refused ? MenuResult::Ignored : MenuResult::Done;
-    case 3:
+    case StyleMenu::kDelete:
         (void)DeleteCommand();
         return MenuResult::Done;
-    case 4:
+    case StyleMenu::kRename:
         (void)RenameStyle();
         return MenuResult::Done;
-    case 6:
+    case StyleMenu::kProperties:
         m_view.editStyleProperties();
         return MenuResult::Done;
-    case 8: // the style interchange files
-    case 9:
+    case StyleMenu::kMakeInterchange: // the style interchange files
+    case StyleMenu::kImportInterchange:
         return MenuResult::NotAvailable;
     default:
         return MenuResult::Ignored;

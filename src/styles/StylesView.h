@@ -29,6 +29,20 @@ class DataSetSession;
 class StylesTreeView;
 class TreeList;
 
+// Items of the styles tree's pop-up menu (popTlStyle) by their index.
+namespace StyleMenu {
+enum Item : int
+{
+    kChangeIcon = 0,
+    kResetIcon = 1,
+    kDelete = 3,
+    kRename = 4,
+    kProperties = 6,
+    kMakeInterchange = 8, // the style interchange files, from here on
+    kImportInterchange = 9,
+};
+} // namespace StyleMenu
+
 class StylesView
 {
 public:

@@ -21,8 +21,8 @@ const QStringList& all()
 {
     static const QStringList tools = [] {
         QStringList list = windowTools();
-        // Commands carried out by the program through commandTriggered; add each one here
-        // when its handler is connected.
+        // Commands carried out by the program through its CommandRouter; add each one here
+        // when its route is added.
         list << QStringList{"btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys",
                             "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
                             // the notes tree

@@ -2,7 +2,8 @@
 // The command table: the tools of the main window whose commands exist. Every band shows all
 // its tools from the start; a tool whose command is not listed here stays disabled whatever
 // the program enables, so a half-built command can never be clicked. Wiring a new command is
-// one line here plus its handler on frm1::commandTriggered.
+// one line here plus its route in the CommandRouter (the controller that carries it out adds
+// it); the router refuses a route for a tool this table does not list.
 
 #include <QString>
 #include <QStringList>

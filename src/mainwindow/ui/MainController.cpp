@@ -23,12 +23,9 @@
 #include "setup/StandardStyles.h"
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
-#include "text/StoredText.h"
 #include "time/DayNumber.h"
 #include "widgets/QtText.h"
 #include "widgets/ResourcePictures.h"
-
-#include <QProcess>
 
 namespace norvo {
 
@@ -239,12 +236,7 @@ void MainController::onStatusPanelClicked(int panel)
         else
             m_windowUi->beep();
     } else if (panel == NrvStatBar::BrowserPanel) {
-        // The chosen browser, from its stored path (field 15 is indexed by browser number).
-        const SystemParms& parms = m_system.parms();
-        const QString path = parms.browser > 0
-                                 ? q(UnescapeDelims(GetField1(parms.browserPaths, parms.browser)))
-                                 : QString();
-        if (path.isEmpty() || !QProcess::startDetached(path, {}))
+        if (!m_programCommands->startBrowser())
             m_windowUi->beep();
     }
 }

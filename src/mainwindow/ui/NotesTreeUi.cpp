@@ -105,23 +105,23 @@ void NotesTreeUi::buildMenus()
         bool built;
     };
     const Entry tlEntries[] = {
-        {0, "Set &Default Style", false},
-        {1, "Sorted", true},
-        {3, "Chan&ge Icon", true},
-        {4, "&Reset Icon\tCtrl+F1", true},
-        {6, "Cu&t", false},
-        {7, "&Copy", false},
-        {8, "&Paste", false},
-        {10, "&Delete", true},
-        {11, "Rena&me", true},
-        {13, "Reminder\tCtrl+R", false},
-        {14, "Send...", false},
-        {16, "New Folder", true},
-        {17, "Collapse Tree", true},
-        {18, "Expand Tree", true},
-        {20, "Ma&ke Interchange File", false},
-        {21, "&Import Interchange File", false},
-        {23, "Change Note to a &Folder", true},
+        {TreeMenu::kDefaultStyles, "Set &Default Style", false},
+        {TreeMenu::kSorted, "Sorted", true},
+        {TreeMenu::kChangeIcon, "Chan&ge Icon", true},
+        {TreeMenu::kResetIcon, "&Reset Icon\tCtrl+F1", true},
+        {TreeMenu::kCut, "Cu&t", false},
+        {TreeMenu::kCopy, "&Copy", false},
+        {TreeMenu::kPaste, "&Paste", false},
+        {TreeMenu::kDelete, "&Delete", true},
+        {TreeMenu::kRename, "Rena&me", true},
+        {TreeMenu::kReminderIcons, "Reminder\tCtrl+R", false},
+        {TreeMenu::kSendTo, "Send...", false},
+        {TreeMenu::kNewFolder, "New Folder", true},
+        {TreeMenu::kCollapse, "Collapse Tree", true},
+        {TreeMenu::kExpand, "Expand Tree", true},
+        {TreeMenu::kMakeInterchange, "Ma&ke Interchange File", false},
+        {TreeMenu::kImportInterchange, "&Import Interchange File", false},
+        {TreeMenu::kChangeKind, "Change Note to a &Folder", true},
     };
     int at = 0;
     for (const Entry& entry : tlEntries) {
@@ -130,7 +130,7 @@ void NotesTreeUi::buildMenus()
             separator->setObjectName(name("mnuTl", at));
         }
         QAction* action = nullptr;
-        if (entry.index == 0) {
+        if (entry.index == TreeMenu::kDefaultStyles) {
             QMenu* styles = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
             styles->setObjectName(QStringLiteral("mnuSetStyle"));
             for (const int item : {0, 1})
@@ -143,7 +143,7 @@ void NotesTreeUi::buildMenus()
                             afterCoreCall();
                         });
             action = styles->menuAction();
-        } else if (entry.index == 14) {
+        } else if (entry.index == TreeMenu::kSendTo) {
             QMenu* send = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSend"));
             addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"), {});
@@ -155,7 +155,7 @@ void NotesTreeUi::buildMenus()
                                          : std::function<void()>());
         }
         action->setObjectName(name("mnuTl", entry.index));
-        if (entry.index == 1)
+        if (entry.index == TreeMenu::kSorted)
             action->setCheckable(true);
         at = entry.index + 1;
     }
@@ -164,22 +164,22 @@ void NotesTreeUi::buildMenus()
     m_multiMenu = new QMenu(host);
     m_multiMenu->setObjectName(QStringLiteral("popTList2"));
     const Entry tl2Entries[] = {
-        {0, "Chan&ge Icons", true},
-        {1, "&Reset Icons", true},
-        {3, "Cu&t", false},
-        {4, "&Copy", false},
-        {5, "&Delete", true},
-        {7, "Reminder", false},
-        {8, "Send...", false},
-        {10, "Ma&ke Exchange File", false},
-        {11, "&Import Exchange File", false},
+        {MultiMenu::kChangeIcon, "Chan&ge Icons", true},
+        {MultiMenu::kResetIcon, "&Reset Icons", true},
+        {MultiMenu::kCut, "Cu&t", false},
+        {MultiMenu::kCopy, "&Copy", false},
+        {MultiMenu::kDelete, "&Delete", true},
+        {MultiMenu::kReminder, "Reminder", false},
+        {MultiMenu::kSendTo, "Send...", false},
+        {MultiMenu::kMakeInterchange, "Ma&ke Exchange File", false},
+        {MultiMenu::kImportInterchange, "&Import Exchange File", false},
     };
     at = 0;
     for (const Entry& entry : tl2Entries) {
         for (; at < entry.index; ++at)
             m_multiMenu->addSeparator()->setObjectName(name("mnuTl2", at));
         QAction* action = nullptr;
-        if (entry.index == 8) {
+        if (entry.index == MultiMenu::kSendTo) {
             QMenu* send = m_multiMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSendM"));
             addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"), {});

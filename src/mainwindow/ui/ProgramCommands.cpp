@@ -8,7 +8,10 @@
 #include "platform/ModalCount.h"
 #include "platform/UserPort.h"
 #include "session/WindowIds.h"
+#include "settings/SystemParmsFile.h"
+#include "text/StoredText.h"
 #include "widgets/HelpViewer.h"
+#include "widgets/QtText.h"
 
 #include <QProcess>
 
@@ -53,6 +56,16 @@ void ProgramCommands::showTipOfTheDay()
 {
     frmTips tips(*m_parts.system, *m_parts.port, m_parts.window);
     tips.ShowTips();
+}
+
+bool ProgramCommands::startBrowser()
+{
+    // The chosen browser, from its stored path (field 15 is indexed by browser number).
+    const SystemParms& parms = m_parts.system->parms();
+    const QString path = parms.browser > 0
+                             ? q(UnescapeDelims(GetField1(parms.browserPaths, parms.browser)))
+                             : QString();
+    return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
 void ProgramCommands::runBackup()

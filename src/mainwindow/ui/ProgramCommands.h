@@ -15,6 +15,8 @@ public:
 
     void addCommands(CommandRouter& router);
     void showTipOfTheDay();
+    // Starts the chosen web browser; false when none is chosen or it did not start.
+    [[nodiscard]] bool startBrowser();
 
 private:
     void showAbout();

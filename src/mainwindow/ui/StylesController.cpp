@@ -20,15 +20,6 @@
 
 namespace norvo {
 
-namespace {
-
-// Items of popTlStyle by index (StylesView::PopMnuTlStyle); the first of the interchange
-// files, which arrive with their own window.
-constexpr int kStyleMenuChangeIcon = 0;
-constexpr int kStyleMenuFirstInterchange = 8;
-
-} // namespace
-
 StylesController::StylesController(MainParts& parts, QObject* parent)
     : QObject(parent), m_parts(parts)
 {
@@ -75,16 +66,18 @@ void StylesController::showStyleMenu(const QPoint& where)
         return;
     QMenu menu(m_parts.window);
     menu.setObjectName(QStringLiteral("popTlStyle"));
-    const std::pair<int, const char*> items[] = {{0, "Change &Icon"},
-                                                 {1, "Reset Icon"},
-                                                 {-1, nullptr},
-                                                 {3, "&Delete"},
-                                                 {4, "Rena&me"},
-                                                 {-1, nullptr},
-                                                 {6, "P&roperties"},
-                                                 {-1, nullptr},
-                                                 {8, "Ma&ke Style Interchange File"},
-                                                 {9, "&Import Style Interchange File"}};
+    constexpr int kSeparator = -1;
+    const std::pair<int, const char*> items[] = {
+        {StyleMenu::kChangeIcon, "Change &Icon"},
+        {StyleMenu::kResetIcon, "Reset Icon"},
+        {kSeparator, nullptr},
+        {StyleMenu::kDelete, "&Delete"},
+        {StyleMenu::kRename, "Rena&me"},
+        {kSeparator, nullptr},
+        {StyleMenu::kProperties, "P&roperties"},
+        {kSeparator, nullptr},
+        {StyleMenu::kMakeInterchange, "Ma&ke Style Interchange File"},
+        {StyleMenu::kImportInterchange, "&Import Style Interchange File"}};
     for (const auto& [index, caption] : items) {
         if (!caption) {
             menu.addSeparator();
@@ -92,9 +85,10 @@ void StylesController::showStyleMenu(const QPoint& where)
         }
         QAction* action = menu.addAction(QString::fromUtf8(caption));
         action->setObjectName(QStringLiteral("mnuTlStyle_%1").arg(index));
-        action->setEnabled(index < kStyleMenuFirstInterchange);
+        // The interchange files arrive with their own window.
+        action->setEnabled(index < StyleMenu::kMakeInterchange);
         connect(action, &QAction::triggered, this, [this, index] {
-            if (index == kStyleMenuChangeIcon)
+            if (index == StyleMenu::kChangeIcon)
                 showIconPicker();
             else
                 (void)m_parts.styles->PopMnuTlStyle(index);

@@ -11,6 +11,7 @@
 // picBx_1 runs along the bottom. Widths are exchanged in twips, as they are stored.
 
 #include "mainwindow/ui/MainBands.h"
+#include "session/WindowIds.h"
 #include "widgets/TreeListModel.h"
 
 #include <QMainWindow>
@@ -32,9 +33,9 @@ class frm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int kNotesView = 1;
-    static constexpr int kStylesView = 4;
-    static QString appTitle() { return QStringLiteral("Norvo!"); }
+    static constexpr int kNotesView = norvo::kNotesView;
+    static constexpr int kStylesView = norvo::kStylesView;
+    static QString appTitle() { return QString::fromLatin1(kAppTitle); }
 
     explicit frm1(QWidget* parent = nullptr);
     ~frm1() override;

@@ -6,6 +6,7 @@
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmStart.h"
 #include "platform/AppPaths.h"
+#include "platform/AppTitle.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "setup/FirstStart.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Files to open."));
-    norvo::setUpProgram(parser, {QStringLiteral("norvo"), QStringLiteral("Norvo!"),
+    norvo::setUpProgram(parser, {QStringLiteral("norvo"), QString::fromLatin1(norvo::kAppTitle),
                                  QStringLiteral("Norvo! - a free-form information manager.")});
 
     std::vector<std::string> arguments;

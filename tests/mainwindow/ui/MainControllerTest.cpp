@@ -1,5 +1,7 @@
 #include "mainwindow/ui/MainController.h"
 
+#include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
@@ -42,6 +44,18 @@ TEST(MainController, AFirstStartShowsMyNotes)
     const TreeList& styles = controller->session().styleTree();
     ASSERT_GE(styles.count(), 7);
     EXPECT_TRUE(styles.item(styles.findValue(-104)).bold);
+    controller->window().close();
+}
+
+TEST(MainController, EveryCommandOfTheTableIsRouted)
+{
+    Installation install;
+    auto controller = install.start();
+    for (const QString& tool : MainCommands::all()) {
+        if (!MainCommands::handledByWindow(tool)) {
+            EXPECT_TRUE(controller->commands().routes(tool)) << tool.toStdString();
+        }
+    }
     controller->window().close();
 }
 
