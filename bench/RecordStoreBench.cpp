@@ -199,6 +199,17 @@ const std::string& sharedStore(benchmark::State& state)
     return base;
 }
 
+// All the files of a record file, so the next run can create it again under the same name.
+void removeStore(const std::string& base)
+{
+    for (std::string_view extension : {RecordStore::kRecordsFile, RecordStore::kTextIndexFile,
+                                       RecordStore::kLockFile, RecordStore::kMetaFile}) {
+        const std::string file = base + std::string(extension);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(file + suffix);
+    }
+}
+
 void BM_RecordStorePutWithTextIndex(benchmark::State& state)
 {
     generator();
@@ -219,8 +230,7 @@ void BM_RecordStorePutWithTextIndex(benchmark::State& state)
         if (keys.size() != 1)
             state.SkipWithError("the text index misses a record");
         require(state, store.VmxClose(), "VmxClose failed");
-        fs::remove(base + ".isd");
-        fs::remove(base + ".isf");
+        removeStore(base);
     }
 }
 BENCHMARK(BM_RecordStorePutWithTextIndex)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -247,8 +257,7 @@ void BM_RecordStorePutDeferredTextIndex(benchmark::State& state)
         require(state, store.VmxFlush(), "VmxFlush failed");
         state.counters["checkpoint_s"] = seconds(Clock::now() - flushStart);
         require(state, store.VmxClose(), "VmxClose failed");
-        fs::remove(base + ".isd");
-        fs::remove(base + ".isf");
+        removeStore(base);
     }
 }
 BENCHMARK(BM_RecordStorePutDeferredTextIndex)

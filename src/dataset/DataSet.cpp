@@ -190,8 +190,10 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
         return failOpen(system);
     }
     // Only the holder of the update lock may clean up: a reader writes nothing at all.
-    if (m_access == Access::Update)
+    if (m_access == Access::Update) {
         removeStaleTemporaries(m_path);
+        finishDueScrub();
+    }
 
     StoreInfo info;
     m_lastStatus = m_store->VmxInfo(info);
@@ -220,7 +222,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     // Read after a conversion too: sealed bodies are bound to the record file in use.
     StoreInfo inUse;
-    if (m_store->VmxInfo(inUse) != 0) {
+    if (m_store->VmxInfo(inUse) != kStoreOk) {
         m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
                            kProgramTitle);
         return failOpen(system);
@@ -372,6 +374,21 @@ long DataSet::NextMessageNumber()
     ++m_parms.nextMessageNumber;
     (void)WriteDataSetParms();
     return number;
+}
+
+void DataSet::finishDueScrub()
+{
+    // A run that sealed a plain note ended before its scrub: plain words of that note may
+    // still be in free pages, the text index or the log. Nothing else may run first.
+    std::string due;
+    if (m_store->VmxReadNote(kScrubDueName, due) != kStoreOk || due != "1")
+        return;
+    if (m_store->VmxScrub() == kStoreOk && m_store->VmxWriteNote(kScrubDueName, "") == kStoreOk)
+        return;
+    m_port.showMessage("The data set " + m_name +
+                           " could not be cleaned of the plain text of a note encrypted in an "
+                           "earlier run; it is tried again at the next open.",
+                       MsgCode::OkInformation, kProgramTitle);
 }
 
 bool DataSet::replaceStoredKeyWord(const std::string& stored)

@@ -71,6 +71,9 @@ public:
     // list tree, `noteKeys` the record keys of the file's tree.
     bool DeleteFile(long fileListItems, const std::vector<std::string>& noteKeys, bool deleteNotes);
 
+    // The named text of the record file that says a scrub is due (Records::markScrubDue).
+    static constexpr std::string_view kScrubDueName = "ScrubDue";
+
     bool IsReadOnly() const { return m_access == Access::ReadOnly; }
     // Field 5 (record numbers) and field 21 (message numbers): the value, then one up, written.
     long NextRecordNumber();
@@ -106,6 +109,7 @@ public:
 
 private:
     bool failOpen(SystemParmsFile& system);
+    void finishDueScrub();
     bool askPassword(const std::string& caption, const std::string& stored);
     bool openStore(int mode);
     void closeStore();

@@ -179,6 +179,10 @@ bool NoteEncryption::EncryptNote(TreeList& tree)
 
     const std::int32_t flags = note.flags;
     const bool wasPlain = !note.isSealed();
+    // The mark is on the disk before the sealed body is: whatever ends this run, the plain
+    // copies are scrubbed now or at the next open.
+    if (wasPlain && !m_records.markScrubDue())
+        return false;
     note.flags |= NoteRecord::kSealedFlag;
     if (!save()) {
         m_records.noteBuffer().flags = flags;

@@ -345,7 +345,20 @@ void Records::ScrubStore()
 {
     if (readOnly())
         return;
-    ReportRecordError(m_dataSet.store().VmxScrub(), 0, "ScrubStore");
+    const StoreStatus scrubbed = m_dataSet.store().VmxScrub();
+    ReportRecordError(scrubbed, 0, "ScrubStore");
+    if (scrubbed == kStoreOk)
+        ReportRecordError(m_dataSet.store().VmxWriteNote(DataSet::kScrubDueName, ""), 0,
+                          "ScrubStore");
+}
+
+bool Records::markScrubDue()
+{
+    if (readOnly())
+        return false;
+    const StoreStatus status = m_dataSet.store().VmxWriteNote(DataSet::kScrubDueName, "1");
+    ReportRecordError(status, 0, "MarkScrubDue");
+    return status == kStoreOk;
 }
 
 } // namespace norvo

@@ -109,8 +109,13 @@ public:
     // a read-only data set.
     StoreStatus WriteRecord(const NoteRecord& record);
     // After a note that was stored plain has been sealed: no copy of its plain texts may stay
-    // behind in the record file's free space, its text index or its logs.
+    // behind in the record file's free space, its text index or its logs. A scrub that is done
+    // clears the mark of markScrubDue().
     void ScrubStore();
+    // Marks a scrub as due, on the disk, before a plain note is sealed: a crash between the
+    // sealed save and its scrub leaves the mark, and the next open for update finishes the
+    // scrub (DataSet::OpenNoteFile). False when the mark could not be written.
+    [[nodiscard]] bool markScrubDue();
 
 private:
     StoreStatus read(const std::string& key, NoteRecord& into);

@@ -3,13 +3,12 @@
 // through this interface. The Qt layer answers with real dialogs; tests answer with
 // ScriptedUserPort. Texts are the system's own messages, UTF-8.
 
+#include "platform/AppTitle.h"
+
 #include <functional>
 #include <string>
 
 namespace norvo {
-
-// The caption of the program's own messages.
-inline constexpr const char* kProgramTitle = "Norvo!";
 
 // Message box codes: the button set and icon, combined by addition as the program always did.
 namespace MsgCode {

@@ -21,7 +21,7 @@ namespace norvo {
 
 namespace {
 
-constexpr const char* kDeletedName = "Deleted Items";
+constexpr const char* kDeletedName = kDeletedItemsTitle;
 constexpr int kDeletedPicture = 95;
 
 class BusyPointer
@@ -111,7 +111,7 @@ bool DataSetSession::LoadDataSet()
     std::string stylesPath;
     if (!LoadTreeFile(*m_dataSet, m_styleTree, kStylesKey, stylesPath)) {
         m_port.showMessage("Unable to load DataSet - " + m_dataSetPath, MsgCode::OkInformation,
-                           kAppTitle);
+                           kProgramTitle);
         // Left open, the record file would keep its update lock with nothing shown.
         m_dataSet->CloseDataSet(std::string());
         m_fileList.clear();
@@ -168,7 +168,7 @@ void DataSetSession::SetDataLoaded(bool loaded)
         }
         m_ui.clearEditor();
         m_noteTree.clear();
-        m_ui.setCaption(kAppTitle);
+        m_ui.setCaption(kProgramTitle);
     } else if (m_fullyLoaded) {
         m_ui.postDelayedEvent(DelayedEvent::kRefreshStats);
     }
@@ -294,7 +294,7 @@ void DataSetSession::SwitchTrees(int fileListIndex, bool blind)
     if (picked.data == kStylesKey) {
         if (m_view == kStylesView)
             return;
-        m_ui.setCaption(kAppTitle);
+        m_ui.setCaption(kProgramTitle);
         doAutoSaveTree();
         storeBookmark();
         m_view = kStylesView;
@@ -389,7 +389,7 @@ int DataSetSession::ResetBMK(const std::string& itemData, bool warn)
         if (index < 0) {
             if (warn && itemData.front() != '+')
                 m_port.showMessage("Selected Note has been deleted or moved",
-                                   MsgCode::OkInformation, kAppTitle);
+                                   MsgCode::OkInformation, kProgramTitle);
             index = 0;
         }
     }

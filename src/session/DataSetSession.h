@@ -30,8 +30,8 @@ public:
     static constexpr int kNotesView = norvo::kNotesView;
     static constexpr int kStylesView = norvo::kStylesView;
     // The file keys of the styles and of Deleted Items.
-    static constexpr const char* kStylesKey = "00000";
-    static constexpr const char* kDeletedKey = "DELTD";
+    static constexpr const char* kStylesKey = kStylesFileKey;
+    static constexpr const char* kDeletedKey = kDeletedItemsFileKey;
 
     // Installs the standard styles into the open data set when its style tree lacks them.
     using StyleInstaller = std::function<void(DataSetSession&)>;

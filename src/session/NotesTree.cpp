@@ -153,7 +153,7 @@ void NotesTree::ShowItem()
         m_view.setToolEnabled("btnSndEmail", true);
         m_view.setToolEnabled("btnEncrypt", index > 0);
 
-        m_view.setCaption(std::string(kAppTitle) + "    " + ItemPath(t, folder));
+        m_view.setCaption(std::string(kProgramTitle) + "    " + ItemPath(t, folder));
         if (index == 0)
             status = std::to_string(t.descendantCount(0)) + " Item(s) in File";
         else if (IsFolder(t, index))
@@ -188,7 +188,7 @@ int NotesTree::FindItemByData(const std::string& itemData, bool warn)
         return index;
     if (warn && itemData.front() != '+')
         m_session.port().showMessage("Selected Note has been deleted or moved",
-                                     MsgCode::OkInformation, kAppTitle);
+                                     MsgCode::OkInformation, kProgramTitle);
     m_bookmark = t.count() > 0 ? t.item(0).data : std::string();
     return 0;
 }
@@ -298,7 +298,7 @@ void NotesTree::GoToItem(const std::string& fileKey, const std::string& itemData
         int entry = files.findData(fileKey);
         if (entry < 0) {
             m_session.port().showMessage("Selected File has been Deleted", MsgCode::OkInformation,
-                                         kAppTitle);
+                                         kProgramTitle);
             // The first file of the list: the root and the styles entry are no files, and
             // Deleted Items only when there is nothing else.
             int deleted = -1;

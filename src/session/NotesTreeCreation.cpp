@@ -80,7 +80,7 @@ bool NotesTree::startCreation(bool folder, int mode)
     if (m_session.styleTree().count() < 2) {
         m_session.port().showMessage(folder ? "You must have at least one Style to create a Folder!"
                                             : "You must have at least one Style to create a Note! ",
-                                     MsgCode::OkExclamation, kAppTitle);
+                                     MsgCode::OkExclamation, kProgramTitle);
         return false;
     }
     if (m_session.noteDirty())

@@ -37,7 +37,7 @@ void NotesTree::DeleteItem()
     m_view.beep();
     if (m_creationPending) {
         if (!warn ||
-            port.showMessage("Delete This Note?", MsgCode::OkCancel, kAppTitle) == Answer::Ok) {
+            port.showMessage("Delete This Note?", MsgCode::OkCancel, kProgramTitle) == Answer::Ok) {
             m_session.setNoteDirty(false);
             m_view.discardEdit();
             cancelPending();
@@ -57,7 +57,7 @@ void NotesTree::DeleteItem()
     } else if (current > 0) {
         const char* question = IsFolder(t, current) ? "Delete This Folder AND ALL of its Contents?"
                                                     : "Delete This Note?";
-        if (!warn || port.showMessage(question, MsgCode::OkCancel, kAppTitle) == Answer::Ok)
+        if (!warn || port.showMessage(question, MsgCode::OkCancel, kProgramTitle) == Answer::Ok)
             DelNote();
     }
     m_view.focusTree();
@@ -74,8 +74,8 @@ void NotesTree::DelNote()
     DataSet& dataSet = m_session.dataSet();
     Records& records = m_session.records();
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation, kAppTitle) !=
-            Answer::Yes)
+        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation,
+                                         kProgramTitle) != Answer::Yes)
             return;
         m_session.setNoteDirty(false);
         m_view.discardEdit();
@@ -120,15 +120,16 @@ void NotesTree::DeleteSelected()
     UserPort& port = m_session.port();
     if (!SameIndentLevel(t)) {
         port.showMessage("To Delete multiple items, all items must have the same indent level",
-                         MsgCode::OkStop, kAppTitle);
+                         MsgCode::OkStop, kProgramTitle);
         ClearMultiSelection(true);
         return;
     }
     bool deleted = false;
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation, kAppTitle) ==
-                Answer::Yes &&
-            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kAppTitle) == Answer::Yes) {
+        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation,
+                             kProgramTitle) == Answer::Yes &&
+            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) ==
+                Answer::Yes) {
             m_view.setStatusText("Deleting.....");
             const std::vector<int> selected = t.selectedIndexes();
             const std::string parentData = t.item(ParentOf(t, selected.front())).data;
@@ -160,7 +161,7 @@ void NotesTree::DeleteSelected()
             deleted = true;
         }
     } else if (!m_session.options().warnOnDeleteNote() ||
-               port.showMessage("Delete ALL Selected Notes?", MsgCode::OkCancel, kAppTitle) ==
+               port.showMessage("Delete ALL Selected Notes?", MsgCode::OkCancel, kProgramTitle) ==
                    Answer::Ok) {
         m_session.setNoteDirty(false);
         m_view.discardEdit();

@@ -123,7 +123,7 @@ NoteRecord StyleRecordOf(const StyleInterchangeEntry& entry, std::int32_t number
     ClearRecord(record);
     record.number = number;
     record.created = now;
-    record.fileKey = "00000";
+    record.fileKey = kStylesFileKey;
     record.origin = entry.linkParameters;
     record.title = EscapeDelims(entry.name);
     record.sectionCount = static_cast<std::int16_t>(entry.sectionCount);

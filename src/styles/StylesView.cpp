@@ -362,22 +362,24 @@ bool StylesView::DeleteCommand(bool sectionCurrent, int sectionCount)
         return false;
     UserPort& port = m_session.port();
     if (sectionCurrent && sectionCount > 1)
-        return port.showMessage("Remove This Section?", MsgCode::OkCancel, kAppTitle) == Answer::Ok;
+        return port.showMessage("Remove This Section?", MsgCode::OkCancel, kProgramTitle) ==
+               Answer::Ok;
     TreeList& t = tree();
     const int index = t.currentIndex();
     if (index <= 0 && !m_creationPending) {
-        port.showMessage("The Styles File Can Not be deleted", MsgCode::OkExclamation, kAppTitle);
+        port.showMessage("The Styles File Can Not be deleted", MsgCode::OkExclamation,
+                         kProgramTitle);
         return false;
     }
     m_view.beep();
     if (!m_creationPending && t.item(index).value < 0) {
         port.showMessage("This is required System Style - It can not be deleted",
-                         MsgCode::OkInformation, kAppTitle);
+                         MsgCode::OkInformation, kProgramTitle);
         m_view.focusTree();
         return false;
     }
-    if (port.showMessage("Delete This Style?", kYesNo, kAppTitle) != Answer::Yes ||
-        port.showMessage("Delete of Style can not be undone - Proceed?", kYesNo, kAppTitle) !=
+    if (port.showMessage("Delete This Style?", kYesNo, kProgramTitle) != Answer::Yes ||
+        port.showMessage("Delete of Style can not be undone - Proceed?", kYesNo, kProgramTitle) !=
             Answer::Yes) {
         m_view.focusTree();
         return false;

@@ -226,8 +226,9 @@ TEST(DataSet, OnlyTheUpdaterRemovesTemporariesOfKilledSaves)
 
     RecordStore other;
     ASSERT_EQ(
-        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword), 0);
-    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+        other.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
+        kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
     {
         ScriptedUserPort port;
         RecordingHooks hooks;
@@ -238,8 +239,8 @@ TEST(DataSet, OnlyTheUpdaterRemovesTemporariesOfKilledSaves)
         ASSERT_TRUE(reader.IsReadOnly());
         EXPECT_TRUE(std::filesystem::exists(stale));
     }
-    ASSERT_EQ(other.VmxUnlock("EXCLUSIVE"), 0);
-    ASSERT_EQ(other.VmxClose(), 0);
+    ASSERT_EQ(other.VmxUnlock("EXCLUSIVE"), kStoreOk);
+    ASSERT_EQ(other.VmxClose(), kStoreOk);
 
     fx.system.parms().currentDataSet = 1;
     ScriptedUserPort port;

@@ -5,6 +5,8 @@
 #include "trees/TreeList.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace norvo;
 using norvo::test::SealedDataSet;
@@ -330,6 +332,47 @@ TEST(NoteEncryption, EncryptedNoteLeavesNoPlainWordInTheDataSetFolder)
     check("while open");
     e.dataSet.CloseDataSet("8");
     check("after closing");
+}
+
+// What a run does up to the sealed save of a plain note, without the scrub that follows it.
+bool sealWithoutScrub(SealedDataSet& d)
+{
+    if (!d.dataSet.OpenDataSetParms(d.fx.dataSetPath) || !d.dataSet.OpenNoteFile(d.fx.system))
+        return false;
+    if (!d.sealer.defineKeyWord(kWord) || !d.records.ReadNote(8))
+        return false;
+    d.records.noteBuffer().flags |= NoteRecord::kSealedFlag;
+    std::vector<NoteSection> sections(2);
+    sections[0] = {0, "Title:", "Eight"};
+    sections[1] = {1, "", "quokka zanzibar"};
+    return d.records.markScrubDue() && d.records.UpdateNote(false, sections, false);
+}
+
+TEST(NoteEncryption, AScrubCutShortByAKillIsFinishedAtTheNextOpen)
+{
+    SealedDataSet d;
+    d.seed({SealedDataSet::note(8, {{0, "Title:", "Eight"}, {1, "", "quokka zanzibar"}})});
+    const auto plainWordsLeft = [&] {
+        int found = 0;
+        for (const auto& [name, bytes] : d.folderFiles())
+            found += bytes.find("zanzibar") != std::string::npos;
+        return found;
+    };
+
+    // The run that seals the note is killed between the sealed save and its scrub.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(sealWithoutScrub(d) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(plainWordsLeft(), 0); // what the scrub is for
+
+    d.open();
+    EXPECT_EQ(plainWordsLeft(), 0);
+    std::string due;
+    ASSERT_EQ(d.dataSet.store().VmxReadNote(DataSet::kScrubDueName, due), kStoreOk);
+    EXPECT_NE(due, "1");
 }
 
 } // namespace

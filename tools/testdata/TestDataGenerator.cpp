@@ -5,6 +5,7 @@
 #include "settings/SystemParms.h"
 #include "testdata/TestTextMaker.h"
 #include "text/StoredText.h"
+#include "text/Utf8.h"
 #include "time/DayNumber.h"
 #include "trees/TreeList.h"
 
@@ -428,6 +429,22 @@ void Writer::dates(NoteRecord& record, long ordinal, bool hasLink)
     }
 }
 
+// The title the editor keeps of a text typed into section 1: its first line, at most 70
+// characters, without blanks around it.
+std::string savedTitle(std::string_view text)
+{
+    constexpr std::size_t kTitleCharacters = 70;
+    text = text.substr(0, text.find_first_of("\r\n"));
+    std::size_t bytes = 0;
+    for (std::size_t n = 0; bytes < text.size() && n < kTitleCharacters; ++n)
+        bytes = nextUtf8Character(text, bytes);
+    text = text.substr(0, bytes);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return "* No Title *";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 bool Writer::writeFileRecords(FilePlan& plan)
 {
     for (std::size_t i = 1; i < plan.nodes.size(); ++i) {
@@ -443,11 +460,12 @@ bool Writer::writeFileRecords(FilePlan& plan)
 
         std::vector<Section> sections;
         if (node.folder) {
-            node.title = m_text.folderTitle();
+            node.title = savedTitle(m_text.folderTitle());
             record.treeString = folderData(node.number);
-            sections.push_back({1, false, "Description:", m_text.sentence()});
+            // As the folder style makes a folder: one section, whose text is the title.
+            sections.push_back({1, false, "Folder Notes:", node.title});
         } else {
-            node.title = m_text.title();
+            node.title = savedTitle(m_text.title());
             const long count =
                 m_random.chance(70) ? m_random.between(1, 4) : m_random.between(1, 12);
             for (long s = 0; s < count; ++s) {
@@ -460,10 +478,18 @@ bool Writer::writeFileRecords(FilePlan& plan)
                 }
                 sections.push_back(m_text.section(kind));
             }
+            // A note's title is what the editor makes of section 1 when it saves: the text
+            // must give that title, or the first save would rename the note.
+            sections.front().text = node.title;
+            sections.front().hasLink = false;
             if (node.large) {
-                sections.back() = {
+                const Section transcript = {
                     1, false, "Transcript:",
                     m_text.largeText(TestDataGenerator::kLargeBody + m_random.below(40 * 1024))};
+                if (sections.size() == 1)
+                    sections.push_back(transcript);
+                else
+                    sections.back() = transcript;
             }
         }
         bool hasLink = false;

@@ -99,8 +99,8 @@ void EditorController::connectEditor()
     editor->beep = [this] { m_parts.windowUi->beep(); };
     editor->confirmDeleteSection = [this] {
         return !m_parts.session->options().warnOnDeleteSection() ||
-               m_parts.port->showMessage("Remove This Section?", MsgCode::OkCancel, kAppTitle) ==
-                   Answer::Ok;
+               m_parts.port->showMessage("Remove This Section?", MsgCode::OkCancel,
+                                         kProgramTitle) == Answer::Ok;
     };
     editor->prepareDragOut = [this] {
         // A note is dragged as it is stored: unsaved edits are saved and the drag waits for
@@ -114,13 +114,20 @@ void EditorController::connectEditor()
             m_parts.windowUi->beep();
             return false;
         }
+        // An encrypted note leaves the program as plain text only when the user says so.
+        if (m_parts.session->records().noteBuffer().isSealed() &&
+            m_parts.port->showMessage("This note is encrypted. Dragging it out puts its text "
+                                      "in plain form where the other program can read it.\r\n"
+                                      "Drag it out anyway?",
+                                      MsgCode::YesNoInformation, kProgramTitle) != Answer::Yes)
+            return false;
         return true;
     };
     editor->dragFileFailed = [this] {
         m_parts.windowUi->beep();
         m_parts.port->showMessage(
             "Note Title contains characters that are not valid in a file name",
-            MsgCode::OkInformation, kAppTitle);
+            MsgCode::OkInformation, kProgramTitle);
     };
     editor->dateText = [] {
         return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -188,7 +195,7 @@ void EditorController::noteFromDroppedText(const QString& text)
 {
     if (m_parts.session->view() != kNotesView) {
         m_parts.port->showMessage("You can not drop data onto the Styles file",
-                                  MsgCode::OkInformation, kAppTitle);
+                                  MsgCode::OkInformation, kProgramTitle);
         return;
     }
     m_parts.session->SaveIt(false);

@@ -43,7 +43,7 @@ void MainStartup::Form_Load(QWidget* splash)
     DataSetSession& session = *m_parts.session;
     SystemParmsFile& system = *m_parts.system;
     const MainOptions& options = *m_parts.options;
-    w.showCaption(QString::fromLatin1(kAppTitle));
+    w.showCaption(QString::fromLatin1(kProgramTitle));
 
     applyFonts();
     session.setOptions(OptionList(system.parms().options, options.appDir));
@@ -92,7 +92,7 @@ void MainStartup::applyFonts()
 {
     m_fonts = UserFonts::read(*m_parts.settings);
     const auto inform = [this](const QString& text) {
-        m_parts.port->showMessage(text.toStdString(), MsgCode::OkInformation, kAppTitle);
+        m_parts.port->showMessage(text.toStdString(), MsgCode::OkInformation, kProgramTitle);
     };
     m_fonts.labelFont = CheckNoteFont(q(m_fonts.labelFont), inform).toStdString();
     m_fonts.textFont = CheckNoteFont(q(m_fonts.textFont), inform).toStdString();

@@ -74,7 +74,7 @@ void ProgramCommands::runBackup()
         "Warning - the Backup can not be run while Norvo! is running. \r\n"
         "If you continue, Norvo! will be shut down and then restarted \r\n"
         "after the backup is complete -- Proceed with the backup?",
-        MsgCode::YesNoInformation, kAppTitle);
+        MsgCode::YesNoInformation, kProgramTitle);
     if (answer == Answer::Yes)
         QProcess::startDetached(backupProgramOf(*m_parts.options), {QStringLiteral("/R/A")});
 }

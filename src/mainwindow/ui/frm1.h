@@ -35,7 +35,7 @@ class frm1 : public QMainWindow
 public:
     static constexpr int kNotesView = norvo::kNotesView;
     static constexpr int kStylesView = norvo::kStylesView;
-    static QString appTitle() { return QString::fromLatin1(kAppTitle); }
+    static QString appTitle() { return QString::fromLatin1(kProgramTitle); }
 
     explicit frm1(QWidget* parent = nullptr);
     ~frm1() override;

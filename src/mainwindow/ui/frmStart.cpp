@@ -17,7 +17,7 @@ namespace norvo {
 
 frmStart::frmStart(QWidget* parent, const QString& picturePath)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_picLogo(new QLabel(this)),
-      m_lblTitle(new QLabel(QString::fromLatin1(kAppTitle), this)),
+      m_lblTitle(new QLabel(QString::fromLatin1(kProgramTitle), this)),
       m_lblVersion(new QLabel(versionText(), this)),
       m_lblDescription(new QLabel(tr("A free-form information manager"), this)),
       m_cmdClose(new QPushButton(tr("&Close"), this))

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Files to open."));
-    norvo::setUpProgram(parser, {QStringLiteral("norvo"), QString::fromLatin1(norvo::kAppTitle),
+    norvo::setUpProgram(parser, {QStringLiteral("norvo"), QString::fromLatin1(norvo::kProgramTitle),
                                  QStringLiteral("Norvo! - a free-form information manager.")});
 
     std::vector<std::string> arguments;

@@ -70,7 +70,7 @@ JsonObject itemJson(int index, const norvo::TreeItem& item)
 
 const char* recordKind(const norvo::NoteRecord& record)
 {
-    if (record.fileKey == "00000")
+    if (record.fileKey == norvo::kStylesFileKey)
         return "style";
     if (norvo::GetField2(record.treeString, 2) == "X")
         return "folder";

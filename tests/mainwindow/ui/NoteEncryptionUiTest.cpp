@@ -74,6 +74,15 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     port.answerPassword("marmalade7");
     controller.LockPanelClick();
     EXPECT_TRUE(bodyText().contains(QStringLiteral("pin 4321")));
+
+    // Dragging the open note out asks first, and No keeps its text in the program.
+    port.clear();
+    port.answerMessage(Answer::No);
+    EXPECT_FALSE(pane->prepareDragOut());
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_TRUE(port.messages()[0].starts_with("This note is encrypted."));
+    port.answerMessage(Answer::Yes);
+    EXPECT_TRUE(pane->prepareDragOut());
     controller.window().close();
 }
 
