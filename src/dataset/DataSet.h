@@ -101,6 +101,12 @@ public:
 
 private:
     bool failOpen(SystemParmsFile& system);
+    // Whether a refused update open may still be read: someone else updates it, or it cannot
+    // be written here (no permission, a read-only medium, a full disk).
+    static bool offersReadOnly(int status);
+    std::string readOnlyOffer() const;
+    // The message of a failed open, naming the cause and the file.
+    std::string openFailure() const;
     bool askPassword(const std::string& caption, const std::string& stored);
     bool openStore(int mode);
     void closeStore();

@@ -34,6 +34,8 @@ enum StoreStatus : int
     kStoreBadArgument = 20,
     kStoreBulkAborted = 21,
     kStoreNewerFormat = 22,
+    kStoreNotWritable = 23, // no permission, or a read-only folder or medium
+    kStoreDiskFull = 24,
 };
 
 // The message for a status; codes nobody defined get a text that still names the number.
