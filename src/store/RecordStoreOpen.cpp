@@ -249,8 +249,10 @@ int RecordStore::Impl::openRecordsFile(const std::string& isd)
         ::sqlite3_open_v2(immutable ? immutableUri(isd).c_str() : isd.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK)
         return failSql(rc, isd);
-    if (int status = configure())
+    if (int status = configure()) {
+        detail = isd + ": " + detail;
         return status == kStoreIoError ? kStoreDamaged : status;
+    }
     return checkRecordsFile(isd);
 }
 
