@@ -226,8 +226,8 @@ public:
     MenuResult PopMnuTL2(int index);
     MenuResult PopMnuTlTrees(int index);
 
-    // Writes the tree file of the shown file when it has items. True when written.
-    bool SaveTree();
+    // Writes the tree file of the shown file when it has items.
+    AtomicFile::Result SaveTree();
 
     // The data string of the item shown in the editor (what CancelEdit goes back to).
     const std::string& bookmark() const { return m_bookmark; }
