@@ -131,7 +131,8 @@ struct TreeHarness
         open();
     }
 
-    void open()
+    // The messages of the open are kept when `keepMessages`, else cleared.
+    void open(bool keepMessages = false)
     {
         notes.reset();
         session = std::make_unique<DataSetSession>(port, fx.system, view);
@@ -141,7 +142,8 @@ struct TreeHarness
         EXPECT_TRUE(session->SwitchDataSet());
         // The window shows the bookmarked item once it is up.
         notes->ShowItem();
-        port.clear();
+        if (!keepMessages)
+            port.clear();
     }
 
     TreeList& t() { return session->noteTree(); }
