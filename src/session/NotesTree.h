@@ -238,6 +238,9 @@ private:
     void dropPendingItem();
     void cancelPending();
     void DeleteSelected();
+    // Deletes the records of the items `roots` with everything below them and writes the tree
+    // without them, or changes nothing (and says why). The tree list itself is left as it is.
+    bool eraseRecords(const std::vector<int>& roots);
     void deleteFile();
     bool showNote(int index);
     long folderNoteStyle(int index);

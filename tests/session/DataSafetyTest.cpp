@@ -249,3 +249,44 @@ TEST(DataSafety, ASaveAskedForInsideASaveIsRefused)
     EXPECT_EQ(UnescapeDelims(saved.title), "Typed Title");
     EXPECT_EQ(saved.sectionText(1), "typed");
 }
+
+TEST(DataSafety, ADeleteWhoseTreeWriteFailsLeavesRecordsAndTreesAsTheyWere)
+{
+    struct Case
+    {
+        const char* name;
+        size_t budget; // bytes the writer lets through: the first or the second tree fails
+        bool erase;    // deleting for good inside Deleted Items
+    };
+    const Case cases[] = {{"target tree", 10, false}, {"erase", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeHarness h;
+        h.warnOnDelete(false);
+        if (c.erase) {
+            h.select("12");
+            h.notes->DelNote();
+            h.switchTo("DELTD");
+            h.select("12");
+            h.port.answerMessage(Answer::Yes);
+        } else {
+            h.select(folderData(5));
+        }
+        const std::string source = readAll(h.fx.dataSetPath + "/Nrv00001");
+        const std::string deleted = readAll(h.fx.dataSetPath + "/NrvDELTD");
+        const std::string fileKey = c.erase ? "DELTD" : "00001";
+        const long number = c.erase ? 12 : 6;
+        const std::string dataBefore = h.t().item(h.t().currentIndex()).data;
+
+        h.session->dataSet().setTreeWriter(AtomicFile::failAfter(c.budget));
+        h.notes->DelNote();
+        ASSERT_FALSE(h.port.messages().empty());
+        EXPECT_NE(h.port.messages().back().find("The disk is full"), std::string::npos);
+        EXPECT_EQ(readAll(h.fx.dataSetPath + "/Nrv00001"), source);
+        EXPECT_EQ(readAll(h.fx.dataSetPath + "/NrvDELTD"), deleted);
+        ASSERT_TRUE(h.exists(number));
+        EXPECT_EQ(h.record(number).fileKey, fileKey);
+        EXPECT_GT(h.at(dataBefore), 0);
+        EXPECT_TRUE(PendingTrees(h.session->dataSet().store()).empty());
+    }
+}
