@@ -45,9 +45,35 @@ DataSet::~DataSet()
     closeStore();
 }
 
+namespace {
+
+std::string normalPath(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+} // namespace
+
+void DataSet::markTreeDamaged(const std::string& path, std::string why)
+{
+    m_damagedTrees[normalPath(path)] = why.empty() ? "cannot be read" : std::move(why);
+}
+
+void DataSet::clearTreeDamaged(const std::string& path)
+{
+    m_damagedTrees.erase(normalPath(path));
+}
+
+std::string DataSet::treeDamage(const std::string& path) const
+{
+    const auto found = m_damagedTrees.find(normalPath(path));
+    return found == m_damagedTrees.end() ? std::string() : found->second;
+}
+
 bool DataSet::OpenDataSetParms(const std::string& path)
 {
     m_parmsOpen = false;
+    m_damagedTrees.clear();
     if (!DirExists(path)) {
         m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
         return false;
@@ -246,6 +272,7 @@ void DataSet::CloseDataSet(const std::string& bookmark)
     closeStore();
     m_parmsOpen = false;
     m_access = Access::Closed;
+    m_damagedTrees.clear();
 }
 
 long DataSet::fileCount() const

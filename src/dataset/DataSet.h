@@ -7,9 +7,11 @@
 #include "crypto/KeyWordStore.h"
 #include "crypto/LegacyCipher.h"
 #include "dataset/DataSetHooks.h"
+#include "platform/AtomicFile.h"
 #include "settings/DataSetParms.h"
 #include "store/RecordStore.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,18 @@ public:
     const std::string& serialCounters() const { return m_serialCounters; }
     void setSerialCounters(std::string counters) { m_serialCounters = std::move(counters); }
 
+    // Tree files that are there but could not be read. Such a file is the only copy of its
+    // items' folders and places, so no save may replace it until its tree is rebuilt
+    // (TreeRecovery.h); the marks last until the data set closes.
+    void markTreeDamaged(const std::string& path, std::string why);
+    void clearTreeDamaged(const std::string& path);
+    // What is wrong with the tree file at `path`; empty when it is not known to be damaged.
+    std::string treeDamage(const std::string& path) const;
+    // The one writer of every tree file of this data set; tests make it fail part-way
+    // (AtomicFile::failAfter) to stand for a full disk.
+    void setTreeWriter(AtomicFile::WriteFunction writer) { m_treeWriter = std::move(writer); }
+    const AtomicFile::WriteFunction& treeWriter() const { return m_treeWriter; }
+
     // The file of the given position (from 1) in the file lists.
     std::string fileKey(long index) const;
     std::string fileName(long index) const;
@@ -124,6 +138,8 @@ private:
     std::string m_sharing;
     std::string m_serialCounters;
     std::string m_storeId;
+    std::map<std::string, std::string> m_damagedTrees;
+    AtomicFile::WriteFunction m_treeWriter;
     Access m_access = Access::Closed;
     bool m_parmsOpen = false;
     bool m_storeOpen = false;

@@ -1,8 +1,10 @@
 #include "dataset/MoveItems.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/RecordUndo.h"
 #include "dataset/Records.h"
 #include "dataset/TreeFiles.h"
+#include "dataset/TreeRecovery.h"
 #include "platform/UserPort.h"
 #include "text/StoredText.h"
 #include "trees/TreeList.h"
@@ -61,6 +63,20 @@ void removeItems(TreeList& tree, const std::vector<int>& roots)
         tree.removeItem(*it);
 }
 
+void copyInto(const TreeList& from, TreeList& to)
+{
+    TreeListBuffer all = from.copyAll();
+    to.clear();
+    to.insertBuffer(all, TreeList::Place::AtTop);
+    TListFreeBuffer(all);
+}
+
+void reportNotMoved(UserPort& port, const std::string& cause)
+{
+    port.showMessage("The items were not moved; nothing was changed.\n\n" + cause,
+                     MsgCode::OkExclamation, kProgramTitle);
+}
+
 } // namespace
 
 bool IsFolderData(const std::string& itemData)
@@ -81,29 +97,84 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
         TreeList work;
         std::string workPath;
         if (!LoadTreeFile(dataSet, work, targetKey, workPath)) {
-            port.showMessage("Target File Not Found", MsgCode::OkInformation, kProgramTitle);
+            const std::string damage = dataSet.treeDamage(workPath);
+            port.showMessage(damage.empty()
+                                 ? "Target File Not Found"
+                                 : "The tree file " + workPath + " cannot be read: " + damage,
+                             MsgCode::OkInformation, kProgramTitle);
             return false;
         }
         const int target = findTargetFolder(port, work, targetFolderData);
         if (target < 0)
             return false;
 
-        for (int index : selectedWithDescendants(noteTree)) {
-            int parent = noteTree.parent(index);
-            const std::string parentData = parent >= 0 ? noteTree.item(parent).data : "";
-            (void)records.MoveNoteToFile(GetField2(noteTree.item(index).data, 1), targetKey,
-                                         parentData);
+        // The records change in one transaction that also marks both trees pending; the
+        // trees are written after it, and a failed tree write takes everything back.
+        RecordStore& store = dataSet.store();
+        RecordUndo undo(store);
+        const std::vector<int> moving = selectedWithDescendants(noteTree);
+        for (int index : moving) {
+            if (const int status = undo.remember(GetField2(noteTree.item(index).data, 1))) {
+                records.ReportRecordError(status, 0, "MoveItems");
+                return false;
+            }
         }
-        (void)dataSet.store().VmxFlush();
+        const int status = InOneTransaction(store, [&] {
+            for (int index : moving) {
+                const int parent = noteTree.parent(index);
+                const std::string parentData = parent >= 0 ? noteTree.item(parent).data : "";
+                if (!records.MoveNoteToFile(GetField2(noteTree.item(index).data, 1), targetKey,
+                                            parentData))
+                    return static_cast<int>(kStoreBulkAborted);
+            }
+            if (const int marked = MarkTreePending(store, targetKey))
+                return marked;
+            return MarkTreePending(store, currentFileKey);
+        });
+        if (status != kStoreOk) {
+            if (status != kStoreBulkAborted)
+                records.ReportRecordError(status, 0, "MoveItems");
+            return false;
+        }
+        const std::vector<std::string> pending = {targetKey, currentFileKey};
 
+        TreeList targetBefore;
+        copyInto(work, targetBefore);
         TreeListBuffer moved = noteTree.copySelected();
         work.insertBuffer(moved, TreeList::Place::AsChild, target);
+        TListFreeBuffer(moved);
         work.markChanged();
-        (void)SaveTreeFile(dataSet, work, workPath);
+        const AtomicFile::Result savedTarget = SaveTreeFile(dataSet, work, workPath);
+        if (!savedTarget) {
+            (void)undo.restore(pending);
+            reportNotMoved(port, WriteFailureText(savedTarget));
+            return false;
+        }
+        TreeList sourceAfter;
+        copyInto(noteTree, sourceAfter);
+        removeItems(sourceAfter, roots);
+        const std::string sourcePath = dataSet.treeFilePath(currentFileKey);
+        const AtomicFile::Result savedSource = SaveTreeFile(dataSet, sourceAfter, sourcePath);
+        if (!savedSource && SaveTreeFile(dataSet, targetBefore, workPath)) {
+            (void)undo.restore(pending);
+            reportNotMoved(port, WriteFailureText(savedSource));
+            return false;
+        }
         removeItems(noteTree, roots);
         noteTree.setCurrentIndex(std::max(0, roots.front() - 1));
-        noteTree.markChanged();
-        (void)SaveTreeFile(dataSet, noteTree, dataSet.treeFilePath(currentFileKey));
+        if (savedSource) {
+            noteTree.markSaved();
+            (void)ClearTreePending(store, targetKey);
+            (void)ClearTreePending(store, currentFileKey);
+        } else {
+            // Neither tree could be put back: the items are where their records say, and
+            // this tree is written at the next save point.
+            noteTree.markChanged();
+            port.showMessage("The items were moved, but the tree of this file could not be "
+                             "written; it is written again at the next save.\n\n" +
+                                 WriteFailureText(savedSource),
+                             MsgCode::OkExclamation, kProgramTitle);
+        }
         return true;
     }
 
@@ -134,7 +205,14 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
     int reselect = noteTree.findData(neighbourData, TreeList::Match::Exact);
     noteTree.setCurrentIndex(reselect >= 0 ? reselect : 0);
     noteTree.markChanged();
-    (void)SaveTreeFile(dataSet, noteTree, dataSet.treeFilePath(currentFileKey));
+    const std::string path = dataSet.treeFilePath(currentFileKey);
+    const AtomicFile::Result saved = SaveTreeFile(dataSet, noteTree, path);
+    if (!saved) {
+        // Only the tree changed: back to the file as it is on the disk.
+        (void)noteTree.load(path);
+        reportNotMoved(port, WriteFailureText(saved));
+        return false;
+    }
     return true;
 }
 

@@ -106,7 +106,7 @@ bool EnsureSystemFolder(DataSet& dataSet, Records& records, TreeList& noteTree,
     tree.setSorted(item, true);
     tree.markChanged();
     if (!shown)
-        return SaveTreeFile(dataSet, loaded, loadedPath);
+        return SaveTreeFile(dataSet, loaded, loadedPath).ok;
     return true;
 }
 

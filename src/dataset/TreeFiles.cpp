@@ -4,22 +4,32 @@
 #include "platform/FileFcns.h"
 #include "trees/TreeList.h"
 
+#include <cerrno>
+
 namespace norvo {
 
-bool SaveTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path)
+AtomicFile::Result SaveTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path)
 {
     if (dataSet.IsReadOnly())
-        return false;
-    return tree.save(path).ok;
+        return {false, EROFS, "The data set is open read-only: " + path + " is not written"};
+    if (const std::string damage = dataSet.treeDamage(path); !damage.empty())
+        return {false, EIO,
+                "The tree file " + path + " could not be read (" + damage +
+                    "); it is kept as it is until its tree is rebuilt"};
+    return tree.save(path, dataSet.treeWriter());
 }
 
-bool LoadTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& name,
-                  std::string& pathUsed)
+bool LoadTreeFile(DataSet& dataSet, TreeList& tree, const std::string& name, std::string& pathUsed)
 {
     tree.clear();
     pathUsed = dataSet.treeFilePath(name);
-    if (!FileExists(pathUsed) || !tree.load(pathUsed).ok)
+    if (!FileExists(pathUsed))
         return false;
+    const TreeFileResult loaded = tree.load(pathUsed);
+    if (!loaded) {
+        dataSet.markTreeDamaged(pathUsed, loaded.message);
+        return false;
+    }
     if (tree.count() > 0 && !tree.item(0).expanded)
         tree.setExpanded(0, true);
     return true;
@@ -36,6 +46,15 @@ TreeListBuffer LoadTreeBuffer(const std::string& path)
     if (!FileExists(path))
         return {};
     return TListLoadBufferFile(path);
+}
+
+std::string WriteFailureText(const AtomicFile::Result& result)
+{
+    if (result.ok)
+        return {};
+    if (result.error == ENOSPC || result.error == EDQUOT)
+        return "The disk is full. " + result.message;
+    return result.message;
 }
 
 } // namespace norvo

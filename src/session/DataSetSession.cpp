@@ -3,6 +3,7 @@
 #include "dataset/DataSetConversion.h"
 #include "dataset/SystemFiles.h"
 #include "dataset/TreeFiles.h"
+#include "dataset/TreeRecovery.h"
 #include "platform/UserPort.h"
 #include "session/NotesTree.h"
 #include "session/SessionWindow.h"
@@ -12,6 +13,7 @@
 #include "text/LinkWords.h"
 #include "text/StoredText.h"
 #include "time/DateFormat.h"
+#include "time/DayNumber.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +46,25 @@ DataSetSession::DataSetSession(UserPort& port, SystemParmsFile& system, SessionW
       m_dataSet(std::make_unique<DataSet>(port, *this, settings)),
       m_sealer(std::make_unique<NoteSealer>(*m_dataSet, port, settings.legacyKey)),
       m_records(std::make_unique<Records>(*m_dataSet, port, HasLinks, m_sealer.get())),
-      m_options(system.parms().options, system.appDir())
+      m_options(system.parms().options, system.appDir()), m_now([] { return NowStamp(); })
 {
+}
+
+DataSetSession::SaveScope::SaveScope(DataSetSession& session, SaveKind kind)
+    : m_session(session), m_kind(kind)
+{
+    bool& flag = kind == SaveKind::Edit ? session.m_editSaving : session.m_writing;
+    const bool busy = kind == SaveKind::Edit ? session.saving() : session.m_writing;
+    if (busy)
+        return;
+    flag = true;
+    m_held = true;
+}
+
+DataSetSession::SaveScope::~SaveScope()
+{
+    if (m_held)
+        (m_kind == SaveKind::Edit ? m_session.m_editSaving : m_session.m_writing) = false;
 }
 
 DataSetSession::~DataSetSession() = default;
@@ -70,6 +89,8 @@ std::string DataSetSession::bookmark() const
 
 bool DataSetSession::LoadDataSet()
 {
+    if (saving())
+        return false;
     BusyPointer busy(m_ui);
     if (m_noteDirty)
         SaveIt(false);
@@ -104,8 +125,25 @@ bool DataSetSession::LoadDataSet()
     (void)m_serials.read(m_dataSet->store());
     m_serialsDirty = false;
 
-    if (!loadFileList())
+    if (!loadFileList()) {
+        // A damaged list is kept beside the new one: the list is made again from the
+        // parameter record, which names every file, so only its order and pictures are lost.
+        const std::string listPath = m_dataSet->treeFilePath("Trees");
+        if (const std::string damage = m_dataSet->treeDamage(listPath); !damage.empty()) {
+            const std::string kept = listPath + ".damaged-" + m_now();
+            std::error_code error;
+            std::filesystem::rename(listPath, kept, error);
+            if (!error) {
+                m_dataSet->clearTreeDamaged(listPath);
+                m_port.showMessage("The file list " + listPath + " could not be read (" + damage +
+                                       "). It was made again from the data set's files; the "
+                                       "damaged list is kept as " +
+                                       kept,
+                                   MsgCode::OkExclamation, kProgramTitle);
+            }
+        }
         rebuildFileList();
+    }
     (void)EnsureSystemFile(*m_dataSet, m_fileList, kDeletedKey, kDeletedName, kDeletedPicture);
 
     std::string stylesPath;
@@ -130,6 +168,7 @@ bool DataSetSession::LoadDataSet()
     if (index < 0)
         index = m_fileList.count() > 2 ? 2 : m_fileList.count() - 1;
     m_fileList.setCurrentIndex(index);
+    placePendingRecords();
     SwitchTrees(index);
     SetDataLoaded(true);
     // Saving a large note must not wait for its words to be indexed: that happens when the
@@ -182,17 +221,22 @@ void DataSetSession::setNoteDirty(bool dirty)
     m_ui.noteModifiedChanged(dirty);
 }
 
-void DataSetSession::SaveIt(bool setFocus)
+bool DataSetSession::SaveIt(bool setFocus)
 {
+    SaveScope scope(*this, SaveKind::Edit);
+    if (!scope)
+        return false;
     if (m_dataSet->IsReadOnly()) {
         m_ui.discardEdit();
         setNoteDirty(false);
-        return;
+        return true;
     }
-    if (m_ui.saveEdit())
+    const bool saved = m_ui.saveEdit();
+    if (saved)
         setNoteDirty(false);
     if (setFocus)
         m_ui.focusTree();
+    return saved;
 }
 
 void DataSetSession::storeSerialCounters()
@@ -213,7 +257,7 @@ void DataSetSession::restoreSerialCounters()
 
 void DataSetSession::doAutoSaveTree()
 {
-    if (!m_options.autoSaveTree() || !m_dataSet->isOpen() || m_currentFileKey.empty())
+    if (!m_options.autoSaveTree() || !m_dataSet->isOpen() || m_currentFileKey.empty() || saving())
         return;
     BusyPointer busy(m_ui);
     (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
@@ -251,7 +295,7 @@ void DataSetSession::ShowStats()
 
 void DataSetSession::saveChangedTrees()
 {
-    if (!m_dataSet->isOpen())
+    if (!m_dataSet->isOpen() || saving())
         return;
     if (m_noteTree.changed() && !m_currentFileKey.empty())
         (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
@@ -279,7 +323,7 @@ long DataSetSession::validStyle(const std::string& stored)
 
 void DataSetSession::SwitchTrees(int fileListIndex, bool blind)
 {
-    if (!m_fileList.isValidIndex(fileListIndex))
+    if (!m_fileList.isValidIndex(fileListIndex) || saving())
         return;
     const TreeItem picked = m_fileList.item(fileListIndex);
     if (m_noteDirty)
@@ -332,17 +376,133 @@ void DataSetSession::SwitchTrees(int fileListIndex, bool blind)
     if (std::filesystem::exists(path)) {
         std::string used;
         loaded = LoadTreeFile(*m_dataSet, m_noteTree, m_currentFileKey, used);
-        if (loaded) {
+        if (loaded)
             afterTreeLoad(m_noteTree);
-        } else {
-            m_ui.beep();
-            m_ui.beep();
-        }
+        else
+            treeLoadFailed(picked.text, path);
+        loaded = loaded || m_noteTree.count() > 0;
     } else {
         buildNewFileTree(picked.text, path);
     }
     if (!blind && loaded)
         (void)ResetBMK(stored, false);
+}
+
+bool DataSetSession::currentTreeDamaged() const
+{
+    return !m_currentFileKey.empty() && !m_dataSet->treeDamage(treePath(m_currentFileKey)).empty();
+}
+
+void DataSetSession::treeLoadFailed(const std::string& fileName, const std::string& path)
+{
+    m_ui.beep();
+    std::string text = "The tree file of \"" + fileName + "\" (" + path +
+                       ") cannot be read: " + m_dataSet->treeDamage(path) +
+                       ".\n\nThe notes of the file are safe in the record file, but the file is "
+                       "shown empty and nothing is saved over its tree file.";
+    if (m_dataSet->IsReadOnly()) {
+        m_port.showMessage(text, MsgCode::OkExclamation, kProgramTitle);
+        return;
+    }
+    text += "\n\nRebuild the tree from the file's notes now? They are put in a folder \"" +
+            std::string(kRecoveredFolderText) +
+            "\"; the damaged file is kept beside the new one. (Later: Rebuild Tree "
+            "from Notes.)";
+    if (m_port.showMessage(text, MsgCode::YesNoInformation, kProgramTitle) == Answer::Yes)
+        (void)RebuildCurrentTree();
+}
+
+bool DataSetSession::RebuildCurrentTree()
+{
+    if (!m_dataSet->isOpen() || m_dataSet->IsReadOnly() || m_currentFileKey.empty() ||
+        m_view != kNotesView)
+        return false;
+    SaveScope scope(*this, SaveKind::Write);
+    if (!scope)
+        return false;
+    BusyPointer busy(m_ui);
+    const int entry = m_fileList.findData(m_currentFileKey);
+    const std::string name = entry >= 0 ? m_fileList.item(entry).text : m_currentFileKey;
+    const std::string path = treePath(m_currentFileKey);
+    if (currentTreeDamaged()) {
+        const TreeRecovery rebuilt =
+            RebuildTreeFile(*m_dataSet, *m_records, m_currentFileKey, name, m_now());
+        if (!rebuilt) {
+            m_port.showMessage("The tree of \"" + name +
+                                   "\" could not be rebuilt: " + rebuilt.message,
+                               MsgCode::OkExclamation, kProgramTitle);
+            return false;
+        }
+        std::string used;
+        if (!LoadTreeFile(*m_dataSet, m_noteTree, m_currentFileKey, used))
+            return false;
+        afterTreeLoad(m_noteTree);
+        (void)ResetBMK(std::string(), false);
+        m_port.showMessage("The tree of \"" + name +
+                               "\" was rebuilt: " + std::to_string(rebuilt.placed) +
+                               " notes are in the folder \"" + kRecoveredFolderText +
+                               "\". The damaged tree file is kept as " + rebuilt.keptAs,
+                           MsgCode::OkInformation, kProgramTitle);
+        return true;
+    }
+    if (m_noteTree.count() == 0)
+        return false;
+    const TreeRecovery placed =
+        PlaceStrayRecords(*m_dataSet, *m_records, m_noteTree, m_currentFileKey, m_now());
+    if (!placed) {
+        m_port.showMessage(placed.message, MsgCode::OkExclamation, kProgramTitle);
+        return false;
+    }
+    if (placed.placed > 0) {
+        const AtomicFile::Result saved = SaveNoteTreeFile(*m_dataSet, m_noteTree, path);
+        if (!saved) {
+            m_port.showMessage("The tree of \"" + name +
+                                   "\" could not be saved: " + WriteFailureText(saved),
+                               MsgCode::OkExclamation, kProgramTitle);
+            return false;
+        }
+    }
+    m_port.showMessage(placed.placed == 0
+                           ? "Every note of \"" + name + "\" is in its tree."
+                           : std::to_string(placed.placed) + " notes of \"" + name +
+                                 "\" were put in the folder \"" + kRecoveredFolderText + "\".",
+                       MsgCode::OkInformation, kProgramTitle);
+    return true;
+}
+
+void DataSetSession::placePendingRecords()
+{
+    if (m_dataSet->IsReadOnly())
+        return;
+    RecordStore& store = m_dataSet->store();
+    for (const std::string& key : PendingTrees(store)) {
+        const std::string path = treePath(key);
+        if (!std::filesystem::exists(path)) {
+            (void)ClearTreePending(store, key);
+            continue;
+        }
+        TreeList tree;
+        std::string used;
+        // A damaged tree stays pending: its rebuild puts every note of the file back.
+        if (!LoadTreeFile(*m_dataSet, tree, key, used))
+            continue;
+        const TreeRecovery placed = PlaceStrayRecords(*m_dataSet, *m_records, tree, key, m_now());
+        if (!placed)
+            continue;
+        if (placed.placed > 0) {
+            const AtomicFile::Result saved = SaveTreeFile(*m_dataSet, tree, path);
+            if (!saved)
+                continue;
+            m_port.showMessage(std::to_string(placed.placed) +
+                                   " notes saved before the program "
+                                   "stopped were missing from their tree; they are in the "
+                                   "folder \"" +
+                                   std::string(kRecoveredFolderText) + "\" of \"" +
+                                   m_dataSet->fileName(fileIndexOfKey(key)) + "\".",
+                               MsgCode::OkInformation, kProgramTitle);
+        }
+        (void)ClearTreePending(store, key);
+    }
 }
 
 void DataSetSession::buildNewFileTree(const std::string& name, const std::string& path)

@@ -52,9 +52,46 @@ public:
     // LoadDataSet, ending in the empty state when it fails.
     bool SwitchDataSet();
     void SetDataLoaded(bool loaded);
-    // Saves the note or style being edited; a read-only data set throws the edit away.
-    void SaveIt(bool setFocus);
+    // Saves the note or style being edited; a read-only data set throws the edit away. False
+    // when the save failed or was refused because another save is running.
+    bool SaveIt(bool setFocus);
     void doAutoSaveTree();
+
+    // Saves never overlap: a timer, a queued event or a dialog opened inside a save must not
+    // start another one over half-written records and trees. An Edit scope is the editor's save
+    // (SaveIt) and refuses to start inside any save; a Write scope is one change of records and
+    // tree files (a note's save, a move, a delete, an icon change) and refuses to start inside
+    // another write, but runs inside the editor's save that asked for it.
+    enum class SaveKind
+    {
+        Edit,
+        Write
+    };
+    class [[nodiscard]] SaveScope
+    {
+    public:
+        SaveScope(DataSetSession& session, SaveKind kind);
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+        explicit operator bool() const { return m_held; }
+
+    private:
+        DataSetSession& m_session;
+        SaveKind m_kind;
+        bool m_held = false;
+    };
+    bool saving() const { return m_editSaving || m_writing; }
+
+    // The shown file's tree file is there but could not be read: it is shown empty and nothing
+    // is saved over it until it is rebuilt.
+    bool currentTreeDamaged() const;
+    // Builds the shown file's tree anew from its notes when its tree file is damaged (the
+    // damaged file is kept beside it), otherwise puts back notes of the file that no item
+    // shows; either way under a folder "Recovered". Tells the user what was done.
+    bool RebuildCurrentTree();
+    // The present moment as "YYYYMMDDhhmmss" (the damaged file's stamp); tests fix it.
+    void setClock(std::function<std::string()> now) { m_now = std::move(now); }
     // Indexes the words of the notes saved since the last call (the window calls it when the
     // user pauses).
     void flushTextIndex();
@@ -129,6 +166,8 @@ private:
     bool loadFileList();
     void rebuildFileList();
     void afterTreeLoad(TreeList& tree);
+    void treeLoadFailed(const std::string& fileName, const std::string& path);
+    void placePendingRecords();
     void buildNewFileTree(const std::string& name, const std::string& path);
     void storeBookmark();
     void saveChangedTrees();
@@ -158,6 +197,9 @@ private:
     bool m_dataLoaded = false;
     bool m_noteDirty = false;
     bool m_fullyLoaded = false;
+    bool m_editSaving = false;
+    bool m_writing = false;
+    std::function<std::string()> m_now;
 };
 
 } // namespace norvo

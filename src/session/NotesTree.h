@@ -230,8 +230,8 @@ public:
     MenuResult PopMnuTL2(int index);
     MenuResult PopMnuTlTrees(int index);
 
-    // Writes the tree file of the shown file when it has items. True when written.
-    bool SaveTree();
+    // Writes the tree file of the shown file when it has items.
+    AtomicFile::Result SaveTree();
 
     // The data string of the item shown in the editor (what CancelEdit goes back to).
     const std::string& bookmark() const { return m_bookmark; }
@@ -242,6 +242,9 @@ private:
     void dropPendingItem();
     void cancelPending();
     void DeleteSelected();
+    // Deletes the records of the items `roots` with everything below them and writes the tree
+    // without them, or changes nothing (and says why). The tree list itself is left as it is.
+    bool eraseRecords(const std::vector<int>& roots);
     void deleteFile();
     bool showNote(int index);
     long folderNoteStyle(int index);

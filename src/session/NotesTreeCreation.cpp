@@ -3,8 +3,10 @@
 #include "dataset/DataSet.h"
 #include "dataset/MoveItems.h"
 #include "dataset/NoteEncryption.h"
+#include "dataset/RecordUndo.h"
 #include "dataset/Records.h"
 #include "dataset/TreeFiles.h"
+#include "dataset/TreeRecovery.h"
 #include "platform/UserPort.h"
 #include "records/IconNumbers.h"
 #include "session/DataSetSession.h"
@@ -147,9 +149,14 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
 {
     if (!writable())
         return false;
+    DataSetSession::SaveScope saving(m_session, DataSetSession::SaveKind::Write);
+    if (!saving)
+        return false;
     TreeList& t = tree();
     DataSet& dataSet = m_session.dataSet();
     Records& records = m_session.records();
+    RecordStore& store = dataSet.store();
+    const std::string fileKey = m_session.currentFileKey();
     const bool isNew = m_creationPending;
     int index = isNew ? t.findData(kPendingItemData) : t.findData(m_bookmark);
     if (index <= 0)
@@ -158,8 +165,9 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     if (m_interactive)
         m_view.setStatusText("Saving Note");
 
-    // The record is written before the tree changes: a failed write leaves the tree as it was
-    // and the edit still pending.
+    // The record is committed before the tree changes, with the file marked pending in the
+    // same transaction (TreeRecovery.h): a failed write leaves the tree as it was and the edit
+    // still pending, and a crash before the tree write has the note put back at the next open.
     NoteRecord& note = records.noteBuffer();
     const NoteRecord before = note;
     std::string data;
@@ -185,21 +193,34 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     const std::string treeString = folder ? data : std::string();
     const std::int16_t keptIcon = note.icon;
     note.treeString = treeString;
-    bool written = records.UpdateNote(false, sections, isNew);
-    if (written && isNew) {
-        // A new record starts from the cleared form, which empties the tree string and the
-        // icon: put them back.
-        note.treeString = treeString;
-        note.icon = keptIcon;
-        written = records.WriteRecord(note) == kStoreOk;
+    RecordUndo undo(store);
+    int status = undo.remember(note.key());
+    if (status == kStoreOk) {
+        status = InOneTransaction(store, [&] {
+            if (!records.UpdateNote(false, sections, isNew))
+                return static_cast<int>(kStoreBulkAborted);
+            if (isNew) {
+                // A new record starts from the cleared form, which empties the tree string and
+                // the icon: put them back.
+                note.treeString = treeString;
+                note.icon = keptIcon;
+                if (const int put = records.WriteRecord(note))
+                    return put;
+            }
+            return m_interactive ? MarkTreePending(store, fileKey) : static_cast<int>(kStoreOk);
+        });
     }
-    if (!written) {
-        if (isNew)
-            note = before;
+    if (status != kStoreOk) {
+        note = before;
+        // UpdateNote shows its own failures; a failed commit is shown here.
+        if (status != kStoreBulkAborted)
+            records.ReportRecordError(status, 0, "SaveNote");
         m_view.setStatusText("");
         return false;
     }
 
+    const TreeItem itemBefore = t.item(index);
+    const std::string bookmarkBefore = m_bookmark;
     if (isNew) {
         t.setData(index, data);
         if (folder) {
@@ -232,8 +253,37 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     m_bookmark = data;
     t.markChanged();
     if (m_interactive) {
-        (void)SaveTree();
-        (void)dataSet.store().VmxFlush();
+        const AtomicFile::Result saved = SaveTree();
+        if (!saved) {
+            // Back to the state before the save: the records as they were, the item as it
+            // was, the edit still open so nothing typed is lost.
+            const bool undone = undo.restore({fileKey}) == kStoreOk;
+            note = before;
+            const int at = t.findData(data);
+            if (at > 0) {
+                t.setData(at, itemBefore.data);
+                t.setText(at, itemBefore.text);
+                t.setPictureNumber(at, itemBefore.pictureNumber);
+                t.setPicture(at, itemBefore.picture);
+                t.setBold(at, itemBefore.bold);
+                if (!itemBefore.sorted)
+                    t.setSorted(at, false);
+                setCurrentSilently(at);
+            }
+            m_bookmark = bookmarkBefore;
+            m_view.setStatusText("");
+            m_session.port().showMessage(
+                "The note was not saved: its file's tree could not be written.\n\n" +
+                    WriteFailureText(saved) +
+                    (undone ? "\n\nNothing was changed; the note is still open for editing."
+                            : "\n\nIts record was written and will be put in the folder \"" +
+                                  std::string(kRecoveredFolderText) +
+                                  "\" when the data set is opened next."),
+                MsgCode::OkExclamation, kProgramTitle);
+            return false;
+        }
+        (void)ClearTreePending(store, fileKey);
+        (void)store.VmxFlush();
     }
     // The serial numbers the note took are its own now.
     m_session.storeSerialCounters();

@@ -3,8 +3,10 @@
 #include "dataset/DataSet.h"
 #include "dataset/MoveItems.h"
 #include "dataset/NoteEncryption.h"
+#include "dataset/RecordUndo.h"
 #include "dataset/Records.h"
 #include "dataset/TreeFiles.h"
+#include "dataset/TreeRecovery.h"
 #include "platform/UserPort.h"
 #include "records/IconNumbers.h"
 #include "session/DataSetSession.h"
@@ -26,6 +28,51 @@ constexpr const char* kEraseQuestion =
     "This will erase all selected Items\r\nIt can not be undone - do you wish to proceed";
 
 } // namespace
+
+bool NotesTree::eraseRecords(const std::vector<int>& roots)
+{
+    TreeList& t = tree();
+    Records& records = m_session.records();
+    RecordStore& store = m_session.dataSet().store();
+    const std::string fileKey = m_session.currentFileKey();
+    RecordUndo undo(store);
+    std::vector<std::string> datas;
+    for (int root : roots) {
+        for (int i = root; i < t.subtreeEnd(root); ++i) {
+            datas.push_back(t.item(i).data);
+            if (const int status = undo.remember(GetField2(t.item(i).data, 1))) {
+                records.ReportRecordError(status, 0, "DeleteNote");
+                return false;
+            }
+        }
+    }
+    const int status = InOneTransaction(store, [&] {
+        for (const std::string& data : datas)
+            records.DeleteNote(data);
+        return MarkTreePending(store, fileKey);
+    });
+    if (status != kStoreOk) {
+        if (status != kStoreBulkAborted)
+            records.ReportRecordError(status, 0, "DeleteNote");
+        return false;
+    }
+    TreeList after;
+    TreeListBuffer all = t.copyAll();
+    after.insertBuffer(all, TreeList::Place::AtTop);
+    TListFreeBuffer(all);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        after.removeItem(*it);
+    const AtomicFile::Result saved =
+        SaveNoteTreeFile(m_session.dataSet(), after, m_session.dataSet().treeFilePath(fileKey));
+    if (!saved) {
+        (void)undo.restore({fileKey});
+        m_session.port().showMessage("Nothing was deleted.\n\n" + WriteFailureText(saved),
+                                     MsgCode::OkExclamation, kProgramTitle);
+        return false;
+    }
+    (void)ClearTreePending(store, fileKey);
+    return true;
+}
 
 void NotesTree::DeleteItem()
 {
@@ -74,15 +121,17 @@ void NotesTree::DelNote()
     DataSet& dataSet = m_session.dataSet();
     Records& records = m_session.records();
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation,
-                                         kProgramTitle) != Answer::Yes)
+        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) !=
+            Answer::Yes)
+            return;
+        DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
+        if (!writing)
             return;
         m_session.setNoteDirty(false);
         m_view.discardEdit();
         m_view.setStatusText("");
-        for (int i = current; i < t.subtreeEnd(current); ++i)
-            records.DeleteNote(t.item(i).data);
-        (void)dataSet.store().VmxFlush();
+        if (!eraseRecords({current}))
+            return;
         t.removeItem(current);
         int next = std::max(0, current - 1);
         if (t.count() <= 1) {
@@ -94,9 +143,11 @@ void NotesTree::DelNote()
         t.setSelected(next, true);
         setCurrentSilently(next);
         FixItemPicture(t, next);
-        t.markChanged();
-        (void)SaveTree();
+        t.markSaved();
     } else {
+        DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
+        if (!writing)
+            return;
         m_view.setStatusText("");
         m_session.setNoteDirty(false);
         m_view.discardEdit();
@@ -126,21 +177,23 @@ void NotesTree::DeleteSelected()
     }
     bool deleted = false;
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation,
-                             kProgramTitle) == Answer::Yes &&
-            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) ==
-                Answer::Yes) {
+        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation, kProgramTitle) ==
+                Answer::Yes &&
+            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) == Answer::Yes) {
+            DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
+            if (!writing)
+                return;
             m_view.setStatusText("Deleting.....");
             const std::vector<int> selected = t.selectedIndexes();
             const std::string parentData = t.item(ParentOf(t, selected.front())).data;
             std::vector<std::string> datas;
-            Records& records = m_session.records();
-            for (int index : selected) {
+            for (int index : selected)
                 datas.push_back(t.item(index).data);
-                for (int i = index; i < t.subtreeEnd(index); ++i)
-                    records.DeleteNote(t.item(i).data);
+            if (!eraseRecords(selected)) {
+                m_view.setStatusText("");
+                ClearMultiSelection(true);
+                return;
             }
-            (void)m_session.dataSet().store().VmxFlush();
             for (auto it = datas.rbegin(); it != datas.rend(); ++it) {
                 const int index = t.findData(*it);
                 if (index > 0)
@@ -155,14 +208,16 @@ void NotesTree::DeleteSelected()
             t.setSelected(parent, true);
             setCurrentSilently(parent);
             FixItemPicture(t, parent);
-            t.markChanged();
-            (void)SaveTree();
+            t.markSaved();
             m_view.setStatusText("");
             deleted = true;
         }
     } else if (!m_session.options().warnOnDeleteNote() ||
                port.showMessage("Delete ALL Selected Notes?", MsgCode::OkCancel, kProgramTitle) ==
                    Answer::Ok) {
+        DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
+        if (!writing)
+            return;
         m_session.setNoteDirty(false);
         m_view.discardEdit();
         deleted = MoveItemsToFile(m_session.dataSet(), m_session.records(), port, t,

@@ -28,11 +28,11 @@ constexpr int kNoFileIconPicture = 207;
 
 } // namespace
 
-bool NotesTree::SaveTree()
+AtomicFile::Result NotesTree::SaveTree()
 {
     TreeList& t = tree();
     if (t.count() == 0 || m_session.currentFileKey().empty() || m_session.view() != kNotesView)
-        return false;
+        return {false, 0, "No file is shown"};
     return SaveNoteTreeFile(m_session.dataSet(), t,
                             m_session.dataSet().treeFilePath(m_session.currentFileKey()));
 }

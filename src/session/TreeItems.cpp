@@ -76,7 +76,7 @@ void FixAllFolderPictures(TreeList& tree)
     }
 }
 
-bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path)
+AtomicFile::Result SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string& path)
 {
     if (tree.findData(kPendingItemData) < 0)
         return SaveTreeFile(dataSet, tree, path);
@@ -86,10 +86,10 @@ bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree, const std::string&
     TListFreeBuffer(all);
     for (int i = copy.findData(kPendingItemData); i > 0; i = copy.findData(kPendingItemData))
         copy.removeItem(i);
-    if (!SaveTreeFile(dataSet, copy, path))
-        return false;
-    tree.markSaved();
-    return true;
+    AtomicFile::Result saved = SaveTreeFile(dataSet, copy, path);
+    if (saved)
+        tree.markSaved();
+    return saved;
 }
 
 long RecordNumberOf(const std::string& itemData)

@@ -40,7 +40,7 @@ void FixItemPicture(TreeList& tree, int index);
 void FixAllFolderPictures(TreeList& tree);
 // Saves a notes tree to its tree file (SaveTreeFile) without the placeholder of a note being
 // created: a crash before that note is saved must not leave an item without a record.
-[[nodiscard]] bool SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree,
+AtomicFile::Result SaveNoteTreeFile(const DataSet& dataSet, TreeList& tree,
                                     const std::string& path);
 // The record number of an item data string (subfield 1); 0 for the root or a bad string.
 long RecordNumberOf(const std::string& itemData);

@@ -46,7 +46,8 @@ bool StylesView::SaveTree()
     if (t.count() == 0 || !m_session.dataSet().isOpen())
         return false;
     return SaveTreeFile(m_session.dataSet(), t,
-                        m_session.dataSet().treeFilePath(DataSetSession::kStylesKey));
+                        m_session.dataSet().treeFilePath(DataSetSession::kStylesKey))
+        .ok;
 }
 
 // ---- Switching views -------------------------------------------------------------------------

@@ -1,0 +1,292 @@
+// Nothing a person saved is lost when a tree file is damaged, a tree write fails or the
+// program stops between a record write and its tree write.
+
+#include "TreeHarness.h"
+#include "dataset/RecordUndo.h"
+#include "dataset/TreeRecovery.h"
+#include "session/NotesTree.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace norvo;
+using norvo::test::folderData;
+using norvo::test::TreeHarness;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The items under the file's Recovered folder, by data string.
+std::vector<std::string> recovered(TreeHarness& h, const TreeList& tree)
+{
+    int folder = -1;
+    for (int i = 1; i < tree.count(); ++i) {
+        if (tree.item(i).text == kRecoveredFolderText && tree.level(i) == 1)
+            folder = i;
+    }
+    if (folder < 0)
+        return {};
+    std::vector<std::string> data = h.childrenData(tree, folder);
+    std::sort(data.begin(), data.end());
+    return data;
+}
+
+} // namespace
+
+TEST(DataSafety, ADamagedTreeFileIsNeverSavedOverAndIsRebuiltOnRequest)
+{
+    struct Damage
+    {
+        const char* name;
+        std::function<void(std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"one byte flipped", [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x01; }},
+        {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() - 7); }},
+        {"not a tree file", [](std::string& bytes) { bytes = "garbage"; }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TreeHarness h;
+        const std::string path = h.fx.dataSetPath + "/Nrv00001";
+        std::string bytes = readAll(path);
+        damage.apply(bytes);
+        test::TempDir::writeTo(path, bytes);
+
+        h.port.answerMessage(Answer::No);
+        h.open(true);
+        // The question named the file and what is wrong; the file is shown empty.
+        ASSERT_FALSE(h.port.shown().empty());
+        EXPECT_NE(h.port.shown().front().text.find(path), std::string::npos);
+        EXPECT_TRUE(h.session->currentTreeDamaged());
+        EXPECT_EQ(h.t().count(), 0);
+        EXPECT_FALSE(h.notes->NewNote(0));
+
+        // No save path writes over it: switching away and back, auto-save, shutdown, reopen.
+        h.switchTo("DELTD");
+        h.port.answerMessage(Answer::No);
+        h.switchTo("00001");
+        h.session->doAutoSaveTree();
+        EXPECT_FALSE(h.notes->SaveTree());
+        h.session->CloseForShutdown();
+        EXPECT_EQ(readAll(path), bytes);
+        h.port.answerMessage(Answer::No);
+        h.open();
+        EXPECT_EQ(readAll(path), bytes);
+
+        // The command rebuilds the tree from the file's records and keeps the damaged file.
+        h.session->setClock([] { return std::string("20250607080910"); });
+        ASSERT_TRUE(h.session->RebuildCurrentTree());
+        EXPECT_FALSE(h.session->currentTreeDamaged());
+        EXPECT_EQ(readAll(path + ".damaged-20250607080910"), bytes);
+        const auto onDisk = h.saved("00001");
+        EXPECT_EQ(recovered(h, *onDisk),
+                  (std::vector<std::string>{"12", "123", folderData(5), "6", "7"}));
+        EXPECT_EQ(recovered(h, h.t()), recovered(h, *onDisk));
+        EXPECT_TRUE(h.notes->NewNote(0));
+    }
+}
+
+TEST(DataSafety, TheRebuildIsOfferedWhenTheDamageIsFound)
+{
+    TreeHarness h;
+    const std::string path = h.fx.dataSetPath + "/Nrv00001";
+    test::TempDir::writeTo(path, "garbage");
+    h.port.answerMessage(Answer::Yes);
+    h.open();
+    EXPECT_FALSE(h.session->currentTreeDamaged());
+    EXPECT_EQ(recovered(h, h.t()).size(), 5u);
+    EXPECT_EQ(recovered(h, *h.saved("00001")).size(), 5u);
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(h.fx.dataSetPath))
+        kept = kept || (entry.path().filename().string().starts_with("Nrv00001.damaged-") &&
+                        readAll(entry.path().string()) == "garbage");
+    EXPECT_TRUE(kept);
+}
+
+TEST(DataSafety, ADamagedFileListIsKeptAndMadeAgain)
+{
+    TreeHarness h;
+    const std::string path = h.fx.dataSetPath + "/NrvTrees";
+    std::string bytes = readAll(path);
+    bytes[bytes.size() / 2] ^= 0x10;
+    test::TempDir::writeTo(path, bytes);
+    h.open();
+    EXPECT_GE(h.fileEntry("00001"), 0);
+    EXPECT_TRUE(h.saved("Trees")->findData("00001") >= 0);
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(h.fx.dataSetPath))
+        kept = kept || (entry.path().filename().string().starts_with("NrvTrees.damaged-") &&
+                        readAll(entry.path().string()) == bytes);
+    EXPECT_TRUE(kept);
+}
+
+TEST(DataSafety, ASaveWhoseTreeWriteFailsChangesNothingAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        bool isNew;
+    };
+    for (const Case c : {Case{"new note", true}, Case{"edited note", false}}) {
+        SCOPED_TRACE(c.name);
+        TreeHarness h;
+        const std::string path = h.fx.dataSetPath + "/Nrv00001";
+        const std::string treeBefore = readAll(path);
+        if (c.isNew)
+            ASSERT_TRUE(h.notes->NewNote(0));
+        else
+            h.select("12");
+        const NoteRecord recordBefore = c.isNew ? NoteRecord{} : h.record(12);
+
+        h.session->dataSet().setTreeWriter(AtomicFile::failAfter(10));
+        EXPECT_FALSE(h.notes->SaveNote("Alpha", {{1, "Text", "lost?"}}));
+        ASSERT_EQ(h.port.messages().size(), 1u);
+        EXPECT_NE(h.port.messages()[0].find("The disk is full"), std::string::npos);
+        EXPECT_EQ(readAll(path), treeBefore);
+        if (c.isNew) {
+            EXPECT_FALSE(h.exists(200));
+            EXPECT_TRUE(h.notes->creationPending());
+            EXPECT_GT(h.at(kPendingItemData), 0);
+        } else {
+            EXPECT_EQ(h.record(12).title, recordBefore.title);
+            EXPECT_EQ(h.record(12).sectionText(1), recordBefore.sectionText(1));
+            EXPECT_EQ(h.t().item(h.at("12")).text, "Note 12");
+        }
+        EXPECT_TRUE(PendingTrees(h.session->dataSet().store()).empty());
+
+        // Room again: the same save goes through.
+        h.session->dataSet().setTreeWriter({});
+        ASSERT_TRUE(h.notes->SaveNote("Alpha", {{1, "Text", "kept"}}));
+        const std::string data = h.t().item(h.t().currentIndex()).data;
+        EXPECT_EQ(h.saved("00001")->item(h.saved("00001")->findData(data)).text, "Alpha");
+        EXPECT_EQ(h.record(std::stol(data)).sectionText(1), "kept");
+    }
+}
+
+TEST(DataSafety, ANoteWhoseTreeWriteNeverHappenedIsPutBackAtTheNextOpen)
+{
+    TreeHarness h;
+    ASSERT_TRUE(h.notes->NewNote(0));
+    // The program stops between the record's commit and the tree write.
+    h.session->dataSet().setTreeWriter(
+        [](int, const char*, size_t) -> ssize_t { throw std::runtime_error("killed"); });
+    EXPECT_THROW((void)h.notes->SaveNote("Survivor", {{1, "Text", "typed"}}), std::runtime_error);
+    EXPECT_TRUE(h.exists(200));
+    EXPECT_LT(h.saved("00001")->findData("200"), 0);
+
+    h.open();
+    EXPECT_EQ(recovered(h, h.t()), std::vector<std::string>{"200"});
+    EXPECT_EQ(recovered(h, *h.saved("00001")), std::vector<std::string>{"200"});
+    EXPECT_TRUE(PendingTrees(h.session->dataSet().store()).empty());
+    // Put back once: the next open finds nothing to do.
+    h.open();
+    EXPECT_EQ(recovered(h, h.t()), std::vector<std::string>{"200"});
+    EXPECT_TRUE(h.port.shown().empty());
+}
+
+TEST(DataSafety, TheCommandPutsBackRecordsNoItemShows)
+{
+    TreeHarness h;
+    NoteRecord stray = h.record(12);
+    stray.number = 300;
+    ASSERT_EQ(h.session->records().WriteRecord(stray), kStoreOk);
+    ASSERT_TRUE(h.session->RebuildCurrentTree());
+    EXPECT_EQ(recovered(h, *h.saved("00001")), std::vector<std::string>{"300"});
+    // The items that were in place stay where they were.
+    EXPECT_EQ(h.t().item(ParentOf(h.t(), h.at("6"))).data, folderData(5));
+}
+
+TEST(DataSafety, ASaveAskedForInsideASaveIsRefused)
+{
+    TreeHarness h;
+    h.notes.reset();
+    h.session.reset();
+    // A timer or a dialog that runs while the note is being written asks for saves again.
+    struct NestingView : test::EditorView
+    {
+        void setStatusText(const std::string& text) override
+        {
+            if (text != "Saving Note" || nested)
+                return;
+            nested = true;
+            nestedEdit = session->SaveIt(false);
+            nestedNote = notes->SaveNote("Nested", {{1, "Text", "nested"}});
+            session->doAutoSaveTree();
+        }
+        DataSetSession* session = nullptr;
+        bool nested = false;
+        bool nestedEdit = true;
+        bool nestedNote = true;
+    };
+    NestingView view;
+    DataSetSession session(h.port, h.fx.system, view);
+    NotesTree notes(session, view);
+    view.notes = &notes;
+    view.session = &session;
+    ASSERT_TRUE(session.SwitchDataSet());
+    notes.SelectItem(session.noteTree().findData("12"));
+    session.setNoteDirty(true);
+
+    EXPECT_TRUE(session.SaveIt(false));
+    EXPECT_TRUE(view.nested);
+    EXPECT_EQ(view.saves, 1);
+    EXPECT_FALSE(view.nestedEdit);
+    EXPECT_FALSE(view.nestedNote);
+    EXPECT_FALSE(session.saving());
+    NoteRecord saved;
+    ASSERT_TRUE(session.records().ReadRecordByKey("12", saved));
+    EXPECT_EQ(UnescapeDelims(saved.title), "Typed Title");
+    EXPECT_EQ(saved.sectionText(1), "typed");
+}
+
+TEST(DataSafety, ADeleteWhoseTreeWriteFailsLeavesRecordsAndTreesAsTheyWere)
+{
+    struct Case
+    {
+        const char* name;
+        size_t budget; // bytes the writer lets through: the first or the second tree fails
+        bool erase;    // deleting for good inside Deleted Items
+    };
+    const Case cases[] = {{"target tree", 10, false}, {"erase", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeHarness h;
+        h.warnOnDelete(false);
+        if (c.erase) {
+            h.select("12");
+            h.notes->DelNote();
+            h.switchTo("DELTD");
+            h.select("12");
+            h.port.answerMessage(Answer::Yes);
+        } else {
+            h.select(folderData(5));
+        }
+        const std::string source = readAll(h.fx.dataSetPath + "/Nrv00001");
+        const std::string deleted = readAll(h.fx.dataSetPath + "/NrvDELTD");
+        const std::string fileKey = c.erase ? "DELTD" : "00001";
+        const long number = c.erase ? 12 : 6;
+        const std::string dataBefore = h.t().item(h.t().currentIndex()).data;
+
+        h.session->dataSet().setTreeWriter(AtomicFile::failAfter(c.budget));
+        h.notes->DelNote();
+        ASSERT_FALSE(h.port.messages().empty());
+        EXPECT_NE(h.port.messages().back().find("The disk is full"), std::string::npos);
+        EXPECT_EQ(readAll(h.fx.dataSetPath + "/Nrv00001"), source);
+        EXPECT_EQ(readAll(h.fx.dataSetPath + "/NrvDELTD"), deleted);
+        ASSERT_TRUE(h.exists(number));
+        EXPECT_EQ(h.record(number).fileKey, fileKey);
+        EXPECT_GT(h.at(dataBefore), 0);
+        EXPECT_TRUE(PendingTrees(h.session->dataSet().store()).empty());
+    }
+}
