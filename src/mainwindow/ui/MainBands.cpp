@@ -106,6 +106,7 @@ const std::vector<Band>& layout()
           {"btnExpText", "Export to Text File"},
           {"btnExpHTML", "Export to HTML File"},
           {"btnScan", "Scan"},
+          {"mnuRebuildTree", "Re&build Tree from Notes"},
           {"mnuEmail", "Email", "mEmail"}}},
         {"mEmail", "Email", {{"btnSndEmail", "Send Email"}, {"btnGetEmail", "Get Email"}}},
         {"mZIZ", "&ZIZ", {{"btnPDQOO", "ZIZ On/Off"}, {"btnZIZEdit", "Edit/Select ZIZ Table"}}},

@@ -71,6 +71,12 @@ void NotesController::addCommands(CommandRouter& router)
         QStringLiteral("btnEncrypt"),
         [this] { (void)m_parts.encryption->DecryptNote(m_parts.session->noteTree()); }, kNotesView);
     router.add(QStringLiteral("mnuSwStyles"), [this] { switchStylesAndNotes(); });
+    // A damaged tree file is rebuilt from the file's notes; a sound one gets back notes that no
+    // item shows.
+    router.add(
+        QStringLiteral("mnuRebuildTree"),
+        [this] { treeCommand([this] { (void)m_parts.session->RebuildCurrentTree(); }); },
+        kNotesView);
 }
 
 void NotesController::treeCommand(const std::function<void()>& command)
