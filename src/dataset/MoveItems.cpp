@@ -114,20 +114,21 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
         RecordUndo undo(store);
         const std::vector<int> moving = selectedWithDescendants(noteTree);
         for (int index : moving) {
-            if (const int status = undo.remember(GetField2(noteTree.item(index).data, 1))) {
+            if (const StoreStatus status = undo.remember(GetField2(noteTree.item(index).data, 1));
+                status != kStoreOk) {
                 records.ReportRecordError(status, 0, "MoveItems");
                 return false;
             }
         }
-        const int status = InOneTransaction(store, [&] {
+        const StoreStatus status = InOneTransaction(store, [&] {
             for (int index : moving) {
                 const int parent = noteTree.parent(index);
                 const std::string parentData = parent >= 0 ? noteTree.item(parent).data : "";
                 if (!records.MoveNoteToFile(GetField2(noteTree.item(index).data, 1), targetKey,
                                             parentData))
-                    return static_cast<int>(kStoreBulkAborted);
+                    return kStoreBulkAborted;
             }
-            if (const int marked = MarkTreePending(store, targetKey))
+            if (const StoreStatus marked = MarkTreePending(store, targetKey); marked != kStoreOk)
                 return marked;
             return MarkTreePending(store, currentFileKey);
         });

@@ -5,6 +5,7 @@
 // in one transaction, so the operation leaves the data set as it was.
 
 #include "store/RecordStoreRecord.h"
+#include "store/RecordStoreStatus.h"
 
 #include <optional>
 #include <string>
@@ -22,10 +23,10 @@ public:
 
     // Keeps the record `key` as it is now, or that there is none. kStoreOk, or the read error
     // (the operation must not go ahead without a way back).
-    int remember(const std::string& key);
+    StoreStatus remember(const std::string& key);
     // Puts every remembered record back as it was (removing those that were not there) and
     // takes `pendingFiles` off the pending list (TreeRecovery.h), all in one transaction.
-    int restore(const std::vector<std::string>& pendingFiles);
+    StoreStatus restore(const std::vector<std::string>& pendingFiles);
 
 private:
     RecordStore& m_store;
@@ -34,7 +35,7 @@ private:
 
 // Runs `writes` as one transaction of `store`: kStoreOk when all of it was committed, else the
 // first failure, with nothing of it written.
-template <typename Writes> int InOneTransaction(RecordStore& store, Writes&& writes);
+template <typename Writes> StoreStatus InOneTransaction(RecordStore& store, Writes&& writes);
 
 } // namespace norvo
 
@@ -43,11 +44,11 @@ template <typename Writes> int InOneTransaction(RecordStore& store, Writes&& wri
 
 namespace norvo {
 
-template <typename Writes> int InOneTransaction(RecordStore& store, Writes&& writes)
+template <typename Writes> StoreStatus InOneTransaction(RecordStore& store, Writes&& writes)
 {
-    if (const int status = store.beginBulk())
+    if (const StoreStatus status = store.beginBulk(); status != kStoreOk)
         return status;
-    const int status = writes();
+    const StoreStatus status = writes();
     if (status != kStoreOk) {
         (void)store.endBulk(false);
         return status;

@@ -43,14 +43,15 @@ long recordNumberOf(const std::string& itemData)
 
 // Every note and folder record of the file, by a walk over the whole record file: field 11 has
 // no index of its own.
-int fileRecords(RecordStore& store, const std::string& fileKey, std::vector<FileRecord>& out)
+StoreStatus fileRecords(RecordStore& store, const std::string& fileKey,
+                        std::vector<FileRecord>& out)
 {
-    if (int status = store.VmxBOF())
+    if (const StoreStatus status = store.VmxBOF(); status != kStoreOk)
         return status;
     std::string key, position1, position2;
     StoreRecord raw;
     for (;;) {
-        const int status =
+        const StoreStatus status =
             store.VmxGet(0, RecordStore::kGetNextPlain, key, position1, position2, raw);
         if (status == kStoreNotFound)
             return kStoreOk;
@@ -105,7 +106,8 @@ TreeRecovery PlaceStrayRecords(DataSet& dataSet, Records& records, TreeList& tre
         return result;
     }
     std::vector<FileRecord> found;
-    if (const int status = fileRecords(dataSet.store(), fileKey, found)) {
+    if (const StoreStatus status = fileRecords(dataSet.store(), fileKey, found);
+        status != kStoreOk) {
         result.message = "The notes of file " + fileKey +
                          " cannot be read: " + RecordStore::VmxReturnCode(status);
         return result;
@@ -219,7 +221,7 @@ TreeRecovery RebuildTreeFile(DataSet& dataSet, Records& records, const std::stri
 
 namespace {
 
-int writePending(RecordStore& store, const std::vector<std::string>& keys)
+StoreStatus writePending(RecordStore& store, const std::vector<std::string>& keys)
 {
     std::string list;
     for (const std::string& key : keys)
@@ -229,7 +231,7 @@ int writePending(RecordStore& store, const std::vector<std::string>& keys)
 
 } // namespace
 
-int MarkTreePending(RecordStore& store, const std::string& fileKey)
+StoreStatus MarkTreePending(RecordStore& store, const std::string& fileKey)
 {
     std::vector<std::string> keys = PendingTrees(store);
     if (std::find(keys.begin(), keys.end(), fileKey) != keys.end())
@@ -238,7 +240,7 @@ int MarkTreePending(RecordStore& store, const std::string& fileKey)
     return writePending(store, keys);
 }
 
-int ClearTreePending(RecordStore& store, const std::string& fileKey)
+StoreStatus ClearTreePending(RecordStore& store, const std::string& fileKey)
 {
     std::vector<std::string> keys = PendingTrees(store);
     const auto found = std::find(keys.begin(), keys.end(), fileKey);

@@ -14,6 +14,8 @@
 // or as folders when their record says they were folders. Their old places are lost with the
 // tree file; nothing else is.
 
+#include "store/RecordStoreStatus.h"
+
 #include <string>
 #include <vector>
 
@@ -50,9 +52,9 @@ TreeRecovery PlaceStrayRecords(DataSet& dataSet, Records& records, TreeList& tre
 // The named text of the record file that lists the files whose tree write is outstanding.
 inline constexpr const char* kTreesPendingName = "TreesPending";
 // Adds `fileKey` to the pending list; call it inside the transaction of the record changes.
-int MarkTreePending(RecordStore& store, const std::string& fileKey);
+StoreStatus MarkTreePending(RecordStore& store, const std::string& fileKey);
 // Takes `fileKey` off the pending list once its tree is on the disk.
-int ClearTreePending(RecordStore& store, const std::string& fileKey);
+StoreStatus ClearTreePending(RecordStore& store, const std::string& fileKey);
 std::vector<std::string> PendingTrees(RecordStore& store);
 
 } // namespace norvo

@@ -194,20 +194,20 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     const std::int16_t keptIcon = note.icon;
     note.treeString = treeString;
     RecordUndo undo(store);
-    int status = undo.remember(note.key());
+    StoreStatus status = undo.remember(note.key());
     if (status == kStoreOk) {
         status = InOneTransaction(store, [&] {
             if (!records.UpdateNote(false, sections, isNew))
-                return static_cast<int>(kStoreBulkAborted);
+                return kStoreBulkAborted;
             if (isNew) {
                 // A new record starts from the cleared form, which empties the tree string and
                 // the icon: put them back.
                 note.treeString = treeString;
                 note.icon = keptIcon;
-                if (const int put = records.WriteRecord(note))
+                if (const StoreStatus put = records.WriteRecord(note); put != kStoreOk)
                     return put;
             }
-            return m_interactive ? MarkTreePending(store, fileKey) : static_cast<int>(kStoreOk);
+            return m_interactive ? MarkTreePending(store, fileKey) : kStoreOk;
         });
     }
     if (status != kStoreOk) {

@@ -40,13 +40,14 @@ bool NotesTree::eraseRecords(const std::vector<int>& roots)
     for (int root : roots) {
         for (int i = root; i < t.subtreeEnd(root); ++i) {
             datas.push_back(t.item(i).data);
-            if (const int status = undo.remember(GetField2(t.item(i).data, 1))) {
+            if (const StoreStatus status = undo.remember(GetField2(t.item(i).data, 1));
+                status != kStoreOk) {
                 records.ReportRecordError(status, 0, "DeleteNote");
                 return false;
             }
         }
     }
-    const int status = InOneTransaction(store, [&] {
+    const StoreStatus status = InOneTransaction(store, [&] {
         for (const std::string& data : datas)
             records.DeleteNote(data);
         return MarkTreePending(store, fileKey);
@@ -121,8 +122,8 @@ void NotesTree::DelNote()
     DataSet& dataSet = m_session.dataSet();
     Records& records = m_session.records();
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) !=
-            Answer::Yes)
+        if (m_session.port().showMessage(kEraseQuestion, MsgCode::YesNoInformation,
+                                         kProgramTitle) != Answer::Yes)
             return;
         DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
         if (!writing)
@@ -177,9 +178,10 @@ void NotesTree::DeleteSelected()
     }
     bool deleted = false;
     if (m_session.currentFileKey() == kDeletedKey) {
-        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation, kProgramTitle) ==
-                Answer::Yes &&
-            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) == Answer::Yes) {
+        if (port.showMessage("Delete ALL Selected Notes?", MsgCode::YesNoInformation,
+                             kProgramTitle) == Answer::Yes &&
+            port.showMessage(kEraseQuestion, MsgCode::YesNoInformation, kProgramTitle) ==
+                Answer::Yes) {
             DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
             if (!writing)
                 return;

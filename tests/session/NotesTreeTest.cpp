@@ -715,8 +715,8 @@ TEST(NotesTree, AReadOnlyDataSetChangesNothing)
     RecordStore other;
     ASSERT_EQ(
         other.VmxOpen(h.fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
-        0);
-    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), 0);
+        kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
     h.port.answerMessage(Answer::Ok);
     h.open();
     ASSERT_TRUE(h.session->readOnly());

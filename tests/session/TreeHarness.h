@@ -86,7 +86,7 @@ struct TreeHarness
             RecordStore store;
             EXPECT_EQ(store.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate,
                                     kDefaultStorePassword),
-                      0);
+                      kStoreOk);
             const std::vector<std::pair<long, std::string>> records = {
                 {-104, "Standard"}, {-102, "Folder"}, {5, "Folder"},    {6, "Beta"},
                 {7, "Gamma"},       {12, "Note 12"},  {123, "Note 123"}};
@@ -99,7 +99,7 @@ struct TreeHarness
                 r.created = "20240102030405";
                 r.sectionCount = 1;
                 r.setSectionText(1, "body of " + title);
-                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), 0);
+                EXPECT_EQ(store.VmxPut(r.key(), r.toStoreRecord()), kStoreOk);
             }
         }
         TreeList styles;
