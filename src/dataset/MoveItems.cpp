@@ -10,6 +10,7 @@
 #include "trees/TreeList.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace norvo {
 
@@ -197,6 +198,13 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
     const std::string targetData = noteTree.item(target).data;
     const int neighbour = std::max(0, roots.front() - 1);
     const std::string neighbourData = noteTree.item(neighbour).data;
+    // Kept in memory, not reloaded from the disk: the shown tree may hold changes that are
+    // not written yet (icons, expanded folders), and a failed move must not lose them.
+    TreeList before;
+    copyInto(noteTree, before);
+    const std::vector<int> selection = noteTree.selectedIndexes();
+    const int current = noteTree.currentIndex();
+    const std::string tag = noteTree.tag();
     TreeListBuffer moved = noteTree.copySelected();
     removeItems(noteTree, roots);
     noteTree.insertBuffer(moved, TreeList::Place::AsChild,
@@ -209,8 +217,11 @@ bool MoveItemsToFile(DataSet& dataSet, Records& records, UserPort& port, TreeLis
     const std::string path = dataSet.treeFilePath(currentFileKey);
     const AtomicFile::Result saved = SaveTreeFile(dataSet, noteTree, path);
     if (!saved) {
-        // Only the tree changed: back to the file as it is on the disk.
-        (void)noteTree.load(path);
+        copyInto(before, noteTree);
+        for (int index : selection)
+            noteTree.setSelected(index, true);
+        noteTree.setCurrentIndex(current);
+        noteTree.setTag(tag);
         reportNotMoved(port, WriteFailureText(saved));
         return false;
     }

@@ -194,27 +194,33 @@ bool Records::UpdateStyle(std::string_view styleItemText, const std::vector<Note
     return status == kStoreOk;
 }
 
-void Records::DeleteNote(const std::string& itemData)
+StoreStatus Records::DeleteNote(const std::string& itemData, std::vector<std::string>& messageFiles)
 {
     if (readOnly())
-        return;
+        return kStoreReadOnly;
     const std::string key = GetField2(itemData, 1);
     if (keyNumber(key) == 0)
-        return;
+        return kStoreOk;
     StoreStatus status = read(key, m_import);
     if (status == kStoreNotFound)
-        return; // deleted already, perhaps by another program sharing the data set
-    if (status != kStoreOk) {
-        ReportRecordError(status, 0, "DeleteNote- " + key);
-        return;
+        return kStoreOk; // deleted already, perhaps by another program sharing the data set
+    if (status != kStoreOk)
+        return status;
+    status = m_dataSet.store().VmxDelete(key);
+    if (status == kStoreNotFound)
+        return kStoreOk;
+    if (status == kStoreOk && m_import.messageNumber > 0)
+        messageFiles.push_back(m_dataSet.path() + "/EMSGS/M" +
+                               std::to_string(m_import.messageNumber) + ".ems");
+    return status;
+}
+
+void Records::RemoveMessageFiles(const std::vector<std::string>& messageFiles)
+{
+    for (const std::string& file : messageFiles) {
+        std::error_code ignored; // one left behind is only space, never a lost note
+        std::filesystem::remove(file, ignored);
     }
-    if (m_import.messageNumber > 0) {
-        std::error_code ignored;
-        std::filesystem::remove(m_dataSet.path() + "/EMSGS/M" +
-                                    std::to_string(m_import.messageNumber) + ".ems",
-                                ignored);
-    }
-    ReportRecordError(m_dataSet.store().VmxDelete(key), 1, "DeleteNote- " + key);
 }
 
 void Records::DeleteStyle(long styleId)

@@ -73,9 +73,12 @@ public:
     bool UpdateStyle(std::string_view styleItemText, const std::vector<NoteSection>& sections,
                      bool isNewStyle);
 
-    // Deletes the record of a tree item (its data string or its key) with its stored e-mail
-    // message; a record that is already gone is no error.
-    void DeleteNote(const std::string& itemData);
+    // Deletes the record of a tree item (its data string or its key); a record that is already
+    // gone is no error. The path of its stored e-mail message is added to `messageFiles`: the
+    // caller removes them (RemoveMessageFiles) once the deletion is committed, so a deletion
+    // that is taken back keeps them. Errors are returned, not shown.
+    StoreStatus DeleteNote(const std::string& itemData, std::vector<std::string>& messageFiles);
+    static void RemoveMessageFiles(const std::vector<std::string>& messageFiles);
     void DeleteStyle(long styleId);
 
     // Stores the import buffer as a new record of the file `fileKey` under a new record number.

@@ -26,6 +26,7 @@
 #include "session/MenuResult.h"
 #include "session/TreeController.h"
 #include "session/TreeItems.h"
+#include "store/RecordStoreStatus.h"
 #include "trees/TreeList.h"
 
 #include <functional>
@@ -250,9 +251,11 @@ private:
     long folderNoteStyle(int index);
     bool writeTreeString(int index, const std::string& treeString);
     bool changeItemKind(int index, const std::string& data, bool folder);
-    bool writeIcon(int index, int icon);
-    // Keeps an item's new icon (0 for none) where it lives: the record, or the file's entry.
-    [[nodiscard]] bool keepIcon(int index, int icon, int picture);
+    // Sets `icon` (0: none) on the selected items: their records in one transaction, then the
+    // tree; the root's icon is the file's entry. Failed, with a message, changes nothing.
+    EditResult changeIcons(int icon);
+    StoreStatus writeIcons(int icon);
+    void setFileIcon(int picture);
     void setCurrentSilently(int index);
     bool writable() const;
 

@@ -47,9 +47,13 @@ bool NotesTree::eraseRecords(const std::vector<int>& roots)
             }
         }
     }
+    std::vector<std::string> messageFiles;
     const StoreStatus status = InOneTransaction(store, [&] {
-        for (const std::string& data : datas)
-            records.DeleteNote(data);
+        for (const std::string& data : datas) {
+            if (const StoreStatus deleted = records.DeleteNote(data, messageFiles);
+                deleted != kStoreOk)
+                return deleted;
+        }
         return MarkTreePending(store, fileKey);
     });
     if (status != kStoreOk) {
@@ -72,6 +76,7 @@ bool NotesTree::eraseRecords(const std::vector<int>& roots)
         return false;
     }
     (void)ClearTreePending(store, fileKey);
+    Records::RemoveMessageFiles(messageFiles);
     return true;
 }
 

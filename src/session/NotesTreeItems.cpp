@@ -4,6 +4,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/MoveItems.h"
 #include "dataset/NoteEncryption.h"
+#include "dataset/RecordUndo.h"
 #include "dataset/Records.h"
 #include "dataset/TreeFiles.h"
 #include "platform/UserPort.h"
@@ -175,63 +176,83 @@ void NotesTree::ExpandTree()
     FixAllFolderPictures(tree());
 }
 
-bool NotesTree::writeIcon(int index, int icon)
+StoreStatus NotesTree::writeIcons(int icon)
 {
-    return m_controller.rewriteRecord(
-        GetField2(tree().item(index).data, 1),
-        [icon](NoteRecord& record) {
+    Records& records = m_session.records();
+    NoteRecord& shown = records.noteBuffer();
+    const std::int16_t shownIcon = shown.icon;
+    const StoreStatus status = InOneTransaction(m_session.dataSet().store(), [&] {
+        for (int index : tree().selectedIndexes()) {
+            const std::string& data = tree().item(index).data;
+            if (index == 0 || data == kPendingItemData)
+                continue;
+            NoteRecord record;
+            if (!records.ReadRecordByKey(GetField2(data, 1), record))
+                return kStoreNotFound;
             record.icon = static_cast<std::int16_t>(icon);
-            return true;
-        },
-        m_session.records().noteBuffer(),
-        [](const NoteRecord& written, NoteRecord& shown) { shown.icon = written.icon; });
+            if (const StoreStatus written = records.WriteRecord(record); written != kStoreOk)
+                return written;
+            if (shown.number == record.number)
+                shown.icon = record.icon;
+        }
+        return kStoreOk;
+    });
+    if (status != kStoreOk) {
+        shown.icon = shownIcon;
+        if (status != kStoreBulkAborted)
+            records.ReportRecordError(status, 0, "ChangeIcon");
+    }
+    return status;
+}
+
+EditResult NotesTree::changeIcons(int icon)
+{
+    // Cleared in the records too, or the next save of a note would bring it back. The records
+    // change first, all or none; the tree follows only when they did.
+    if (writeIcons(icon) != kStoreOk) {
+        m_view.focusTree();
+        return EditResult::Failed;
+    }
+    const int picture = icon == 0 ? 0 : icon + kIconPictureOffset;
+    const auto fileIcon = [&](int index) {
+        if (index == 0)
+            setFileIcon(picture);
+        return true;
+    };
+    if (icon == 0)
+        m_controller.resetSelectedIcons(fileIcon,
+                                        [this](int index) { FixItemPicture(tree(), index); });
+    else
+        m_controller.setSelectedIcons(icon, fileIcon);
+    m_view.focusTree();
+    return EditResult::Done;
 }
 
 EditResult NotesTree::SetItemIcon(int icon)
 {
     if (!writable() || icon < 0 || icon >= kIconCount)
         return EditResult::Refused;
-    bool kept = true;
-    m_controller.setSelectedIcons(icon, [&](int index) {
-        kept = keepIcon(index, icon, icon + kIconPictureOffset) && kept;
-        return true;
-    });
-    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
-    m_view.focusTree();
-    return kept ? EditResult::Done : EditResult::Failed;
+    return changeIcons(icon);
 }
 
 EditResult NotesTree::ResetIcons()
 {
     if (!writable())
         return EditResult::Refused;
-    // Cleared in the record too, or the next save of the note would bring it back.
-    bool kept = true;
-    m_controller.resetSelectedIcons(
-        [&](int index) {
-            kept = keepIcon(index, 0, 0) && kept;
-            return true;
-        },
-        [this](int index) { FixItemPicture(tree(), index); });
-    kept = m_session.dataSet().store().VmxFlush() == kStoreOk && kept;
-    m_view.focusTree();
-    return kept ? EditResult::Done : EditResult::Failed;
+    return changeIcons(0);
 }
 
-bool NotesTree::keepIcon(int index, int icon, int picture)
+void NotesTree::setFileIcon(int picture)
 {
-    if (index != 0)
-        return tree().item(index).data == kPendingItemData || writeIcon(index, icon);
     // The root's icon is the file's.
     TreeList& files = m_session.fileList();
     const int entry = files.findData(m_session.currentFileKey());
     if (entry < 0)
-        return true;
+        return;
     files.setPictureNumber(entry, picture);
     files.setPicture(entry, picture);
     m_view.showFileSelector(files.item(entry).text, picture == 0 ? kNoFileIconPicture : picture);
     m_session.saveFileList();
-    return true;
 }
 
 bool NotesTree::IconByKey(int functionKey, const std::string& hotKeyMap)

@@ -285,13 +285,20 @@ TEST(Records, DeleteNoteTakesItsMessageFileAndIsQuietWhenGone)
     std::filesystem::create_directories(d.m_fx.dataSetPath + "/EMSGS");
     TempDir::writeTo(message, "From: someone");
 
-    d.m_records.DeleteNote("30\xFE\xFE");
+    // The message goes only when the caller says the deletion is committed.
+    std::vector<std::string> messages;
+    EXPECT_EQ(d.m_records.DeleteNote("30\xFE\xFE", messages), kStoreOk);
     EXPECT_FALSE(d.stored(30));
+    EXPECT_EQ(messages, std::vector<std::string>{message});
+    EXPECT_TRUE(std::filesystem::exists(message));
+    Records::RemoveMessageFiles(messages);
     EXPECT_FALSE(std::filesystem::exists(message));
     EXPECT_TRUE(d.stored(31));
 
     // Already deleted, perhaps by another program: nothing happens, nothing is shown.
-    d.m_records.DeleteNote("30\xFE\xFE");
+    messages.clear();
+    EXPECT_EQ(d.m_records.DeleteNote("30\xFE\xFE", messages), kStoreOk);
+    EXPECT_TRUE(messages.empty());
     d.m_records.DeleteStyle(-130);
     d.m_records.DeleteClipRec("V51\xFF"
                               "31");
@@ -407,7 +414,9 @@ TEST(Records, ReadOnlyDataSetIsNeverWritten)
     EXPECT_FALSE(d.m_records.UpdateNote(true, {{0, "Title:", "changed"}}, true));
     ASSERT_TRUE(d.m_records.ReadStyle(-120));
     EXPECT_FALSE(d.m_records.UpdateStyle("changed", {{0, "", ""}}, false));
-    d.m_records.DeleteNote("30");
+    std::vector<std::string> messages;
+    EXPECT_EQ(d.m_records.DeleteNote("30", messages), kStoreReadOnly);
+    EXPECT_TRUE(messages.empty());
     d.m_records.DeleteStyle(-120);
     d.m_records.DeleteClipRec("V51\xFF"
                               "31");

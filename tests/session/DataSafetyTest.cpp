@@ -2,6 +2,7 @@
 // program stops between a record write and its tree write.
 
 #include "TreeHarness.h"
+#include "dataset/MoveItems.h"
 #include "dataset/RecordUndo.h"
 #include "dataset/TreeRecovery.h"
 #include "session/NotesTree.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdexcept>
 
 using namespace norvo;
@@ -289,4 +291,79 @@ TEST(DataSafety, ADeleteWhoseTreeWriteFailsLeavesRecordsAndTreesAsTheyWere)
         EXPECT_GT(h.at(dataBefore), 0);
         EXPECT_TRUE(PendingTrees(h.session->dataSet().store()).empty());
     }
+}
+
+TEST(DataSafety, AnEraseKeepsTheStoredMessageUntilTheTreeIsWritten)
+{
+    TreeHarness h;
+    h.warnOnDelete(false);
+    NoteRecord mail = h.record(12);
+    mail.messageNumber = 9;
+    ASSERT_EQ(h.session->records().WriteRecord(mail), kStoreOk);
+    const std::string message = h.fx.dataSetPath + "/EMSGS/M9.ems";
+    fs::create_directories(h.fx.dataSetPath + "/EMSGS");
+    test::TempDir::writeTo(message, "From: someone");
+    h.select("12");
+    h.notes->DelNote();
+    h.switchTo("DELTD");
+    h.select("12");
+
+    h.session->dataSet().setTreeWriter(AtomicFile::failAfter(10));
+    h.port.answerMessage(Answer::Yes);
+    h.notes->DelNote();
+    EXPECT_TRUE(h.exists(12));
+    EXPECT_EQ(readAll(message), "From: someone");
+
+    h.session->dataSet().setTreeWriter({});
+    h.port.answerMessage(Answer::Yes);
+    h.notes->DelNote();
+    EXPECT_FALSE(h.exists(12));
+    EXPECT_FALSE(fs::exists(message));
+}
+
+TEST(DataSafety, AMoveInsideAFileWhoseTreeWriteFailsKeepsTheShownTree)
+{
+    TreeHarness h;
+    // A change not written yet: a failed move must not lose it by reloading the file.
+    h.t().setText(h.at("123"), "Renamed, not written");
+    h.t().markChanged();
+    h.select("12");
+    h.selectAlso("123");
+    const std::vector<int> selection = h.t().selectedIndexes();
+    const int current = h.t().currentIndex();
+
+    h.session->dataSet().setTreeWriter(AtomicFile::failAfter(10));
+    EXPECT_FALSE(MoveItemsToFile(h.session->dataSet(), h.session->records(), h.port, h.t(), "00001",
+                                 "00001", folderData(5)));
+    ASSERT_FALSE(h.port.messages().empty());
+    EXPECT_NE(h.port.messages().back().find("nothing was changed"), std::string::npos);
+    EXPECT_EQ(h.t().item(h.at("123")).text, "Renamed, not written");
+    EXPECT_EQ(h.t().parent(h.at("123")), 0);
+    EXPECT_EQ(h.t().selectedIndexes(), selection);
+    EXPECT_EQ(h.t().currentIndex(), current);
+    EXPECT_TRUE(h.t().changed());
+}
+
+TEST(DataSafety, AnIconChangeOverSeveralNotesIsAllOrNothing)
+{
+    TreeHarness h;
+    h.select("6");
+    h.selectAlso("12");
+    // The second record's write fails, as a full or failing disk would make it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((h.fx.dataSetPath + "/Nrv.isd").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER fault BEFORE INSERT ON records WHEN NEW.key = 12 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_EQ(h.notes->SetItemIcon(5), EditResult::Failed);
+    ASSERT_FALSE(h.port.messages().empty());
+    for (long number : {6L, 12L}) {
+        EXPECT_EQ(h.record(number).icon, 0) << number;
+        EXPECT_EQ(h.t().item(h.at(std::to_string(number))).pictureNumber, 0) << number;
+    }
+    EXPECT_FALSE(h.t().changed());
 }

@@ -40,7 +40,7 @@ void NotesController::connectTree()
         const EditResult result = m_parts.session->view() == kStylesView
                                       ? m_parts.styles->SetItemIcon(icon)
                                       : m_parts.notes->SetItemIcon(icon);
-        // The tree shows the icon; a record that kept the old one is worth a beep.
+        // Nothing was changed (a failed record write has said why).
         if (result == EditResult::Failed)
             beep();
     });
