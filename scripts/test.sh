@@ -9,7 +9,7 @@ BUILD_DIR=build
 EXTRA=()
 if [ "${1:-}" = "--sanitize" ]; then
     BUILD_DIR=build-asan
-    EXTRA+=(-DNORVO_SANITIZE=ON)
+    EXTRA+=(-DNORVO_SANITIZE=ON -DNORVO_BUILD_BENCH=OFF)
 fi
 if [ "${CI:-}" = "true" ]; then
     EXTRA+=(-DNORVO_WERROR=ON)
