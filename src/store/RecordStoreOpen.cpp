@@ -261,8 +261,10 @@ StoreStatus RecordStore::Impl::openRecordsFile(const std::string& isd)
         ::sqlite3_open_v2(immutable ? immutableUri(isd).c_str() : isd.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK)
         return failSql(rc, isd);
-    if (StoreStatus status = configure(); status != kStoreOk)
+    if (StoreStatus status = configure(); status != kStoreOk) {
+        detail = isd + ": " + detail;
         return status == kStoreIoError ? kStoreDamaged : status;
+    }
     return checkRecordsFile(isd);
 }
 
