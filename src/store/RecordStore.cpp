@@ -88,6 +88,11 @@ void RecordStore::Impl::noteSqlError(int rc, std::string_view what)
 StoreStatus RecordStore::Impl::failSql(int rc, std::string_view what)
 {
     noteSqlError(rc, what);
+    return withSystemError(rc);
+}
+
+StoreStatus RecordStore::Impl::withSystemError(int rc)
+{
     StoreStatus status = statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
     // SQLite keeps the system's error only for these two; it tells a full disk or a missing
     // permission (a log or shared-memory file that cannot be made) from a failing disk.
@@ -133,7 +138,7 @@ StoreStatus RecordStore::Impl::exec(const std::string& sql)
     if (rc != SQLITE_OK) {
         detail = message ? message : ::sqlite3_errstr(rc);
         ::sqlite3_free(message);
-        return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
+        return withSystemError(rc);
     }
     return kStoreOk;
 }

@@ -184,6 +184,10 @@ struct RecordStore::Impl
     StoreStatus failSql(int rc, std::string_view what);
     // Keeps SQLite's message for `what` as the detail of the last error.
     void noteSqlError(int rc, std::string_view what);
+    // The status of a failed SQLite call whose message is already in the detail; a full disk
+    // or a missing permission behind an I/O error is told by the system's error number, which
+    // the detail then names.
+    StoreStatus withSystemError(int rc);
 
     sqlite3_stmt* statement(const std::string& sql, int* rcOut = nullptr);
     StoreStatus preparedStatus(int rc) const;
