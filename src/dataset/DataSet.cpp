@@ -100,6 +100,16 @@ bool DataSet::OpenDataSetParms(const std::string& path)
             return false;
         }
     }
+    // Fields 10 and 11 run in parallel; when they disagree no file can be trusted to have its
+    // own name, and a window built from them would show files that do not open.
+    long keys = CountFields1(read.fileKeys), names = CountFields1(read.fileNames);
+    if (keys != names) {
+        m_port.showMessage("Unable to load the Data Set - " + path + "\r\nThe file list in " +
+                               location.path + " is damaged: " + std::to_string(keys) +
+                               " file keys but " + std::to_string(names) + " file names",
+                           MsgCode::OkInformation, kProgramTitle);
+        return false;
+    }
     m_parms = std::move(read);
     m_path = TrimTrailingBackslash(path);
     m_earlyName = location.earlyName;
@@ -153,6 +163,36 @@ void DataSet::closeStore()
     m_storeId.clear();
 }
 
+bool DataSet::offersReadOnly(StoreStatus status)
+{
+    return status == kStoreLocked || status == kStoreBusy || status == kStoreNotWritable ||
+           status == kStoreDiskFull;
+}
+
+std::string DataSet::readOnlyOffer() const
+{
+    const std::string question = "Do you want to open it for Read Only access?";
+    if (m_lastStatus == kStoreLocked || m_lastStatus == kStoreBusy)
+        return "The Data Set - " + m_name + " - is currently being updated by another user\r\n" +
+               question;
+    return "The Data Set - " + m_name + " - cannot be opened for update:\r\n" +
+           RecordStore::VmxReturnCode(m_lastStatus) + "\r\n" + m_store->lastErrorDetail() + "\r\n" +
+           question;
+}
+
+std::string DataSet::openFailure() const
+{
+    // A wrong store password is a refusal; everything else has a cause the user can act on,
+    // and the file it concerns.
+    if (m_lastStatus == kStoreWrongPassword)
+        return "Access Denied to Data Set - " + m_name;
+    std::string text = "Unable to open the Data Set - " + m_name + "\r\n" +
+                       RecordStore::VmxReturnCode(m_lastStatus);
+    if (!m_store->lastErrorDetail().empty())
+        text += "\r\n" + m_store->lastErrorDetail();
+    return text;
+}
+
 bool DataSet::failOpen(SystemParmsFile& system)
 {
     closeStore();
@@ -196,23 +236,19 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
         opened = openStore(RecordStore::kOpenReadOnly);
         m_access = Access::ReadOnly;
     } else {
-        opened = openStore(RecordStore::kOpenUpdate);
+        // Opened holding the lock from the start: an open that does not hold it writes
+        // nothing, so a second copy never touches, nor waits for, the holder's files.
+        opened = openStore(RecordStore::kOpenAlone);
         m_access = Access::Update;
-        if (opened && m_store->VmxLock(RecordStore::kExclusiveLock) != kStoreOk) {
-            closeStore();
-            int answer = m_port.showMessage("The Data Set - " + m_name +
-                                                " - is currently being updated by another user\r\n"
-                                                "Do you want to open it for Read Only access?",
-                                            MsgCode::OkCancel, kProgramTitle);
-            if (answer != Answer::Ok)
+        if (!opened && offersReadOnly(m_lastStatus)) {
+            if (m_port.showMessage(readOnlyOffer(), MsgCode::OkCancel, kProgramTitle) != Answer::Ok)
                 return failOpen(system);
             opened = openStore(RecordStore::kOpenReadOnly);
             m_access = Access::ReadOnly;
         }
     }
     if (!opened) {
-        m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
-                           kProgramTitle);
+        m_port.showMessage(openFailure(), MsgCode::OkInformation, kProgramTitle);
         return failOpen(system);
     }
     // Only the holder of the update lock may clean up: a reader writes nothing at all.
@@ -248,9 +284,8 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     // Read after a conversion too: sealed bodies are bound to the record file in use.
     StoreInfo inUse;
-    if (m_store->VmxInfo(inUse) != kStoreOk) {
-        m_port.showMessage("Access Denied to Data Set - " + m_name, MsgCode::OkInformation,
-                           kProgramTitle);
+    if ((m_lastStatus = m_store->VmxInfo(inUse)) != kStoreOk) {
+        m_port.showMessage(openFailure(), MsgCode::OkInformation, kProgramTitle);
         return failOpen(system);
     }
     m_storeId = inUse.storeId;

@@ -124,6 +124,12 @@ public:
 private:
     bool failOpen(SystemParmsFile& system);
     void finishDueScrub();
+    // Whether a refused update open may still be read: someone else updates it, or it cannot
+    // be written here (no permission, a read-only medium, a full disk).
+    static bool offersReadOnly(StoreStatus status);
+    std::string readOnlyOffer() const;
+    // The message of a failed open, naming the cause and the file.
+    std::string openFailure() const;
     bool askPassword(const std::string& caption, const std::string& stored);
     bool openStore(int mode);
     void closeStore();

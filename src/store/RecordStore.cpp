@@ -1,7 +1,9 @@
 #include "store/RecordStoreImpl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace norvo {
 
@@ -26,10 +28,27 @@ StoreStatus statusOf(int rc)
         return kStoreBusy;
     case SQLITE_READONLY:
         return kStoreReadOnly;
+    case SQLITE_FULL:
+        return kStoreDiskFull;
     case SQLITE_CANTOPEN:
         return kStoreNoFile;
     default:
         return kStoreIoError;
+    }
+}
+
+StoreStatus statusOfErrno(int error, StoreStatus otherwise)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return kStoreDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kStoreNotWritable;
+    default:
+        return otherwise;
     }
 }
 
@@ -69,7 +88,21 @@ void RecordStore::Impl::noteSqlError(int rc, std::string_view what)
 StoreStatus RecordStore::Impl::failSql(int rc, std::string_view what)
 {
     noteSqlError(rc, what);
-    return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
+    return withSystemError(rc);
+}
+
+StoreStatus RecordStore::Impl::withSystemError(int rc)
+{
+    StoreStatus status = statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
+    // SQLite keeps the system's error only for these two; it tells a full disk or a missing
+    // permission (a log or shared-memory file that cannot be made) from a failing disk.
+    if (db && ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CANTOPEN)) {
+        if (int error = ::sqlite3_system_errno(db)) {
+            detail += std::string(" (") + std::strerror(error) + ")";
+            status = statusOfErrno(error, status);
+        }
+    }
+    return status;
 }
 
 sqlite3_stmt* RecordStore::Impl::statement(const std::string& sql, int* rcOut)
@@ -105,7 +138,7 @@ StoreStatus RecordStore::Impl::exec(const std::string& sql)
     if (rc != SQLITE_OK) {
         detail = message ? message : ::sqlite3_errstr(rc);
         ::sqlite3_free(message);
-        return statusOf(rc) == kStoreOk ? kStoreIoError : statusOf(rc);
+        return withSystemError(rc);
     }
     return kStoreOk;
 }
@@ -141,6 +174,7 @@ StoreStatus RecordStore::Impl::close()
     descriptor.reset();
     textLayout.reset();
     textAttached = false;
+    network = immutable = false;
     inBulk = bulkFailed = txnChanged = textSynced = false;
     deferText = false;
     lazyText = false;

@@ -3,7 +3,8 @@
 // full-text index, kept in SQLite. One RecordStore object is one open handle.
 //
 // A record file is a base path and four files beside it:
-//   .isd  the records and named texts (SQLite, WAL mode, synchronous=FULL)
+//   .isd  the records and named texts (SQLite, WAL mode, synchronous=FULL; on a network file
+//         system a rollback journal and no memory map, see FileSystemKind.h)
 //   .isf  the full-text index (SQLite, attached to the .isd; derived data, rebuilt when lost)
 //   .isl  the lock file: whoever holds flock() on it may update the record file
 //   .ism  a small text: format, descriptor, creation time, store id, password verifier
@@ -86,7 +87,11 @@ public:
                                  std::string_view password);
     // Opens the record file, closing whatever this handle had open. kStoreWrongPassword when the
     // password is not the one the file was created with; kStoreLocked in mode 1 when someone
-    // else holds the update lock.
+    // else holds the update lock; kStoreNotWritable or kStoreDiskFull when an update open finds
+    // the file, its folder or its lock file unwritable, or no room left. Only a handle holding
+    // the lock (mode 1, or mode 3 for the moment of the open when nobody holds it) repairs
+    // anything (journal mode, text index); any other open writes nothing. A read-only open
+    // that cannot make the log's shared memory reads the file alone when no log is beside it.
     StoreStatus VmxOpen(const std::string& basePath, int mode, std::string_view password);
     // Takes or drops the update lock ("EXCLUSIVE", any case). Taking fails with kStoreLocked
     // while another handle, here or in another process, holds it.

@@ -60,6 +60,8 @@ inline StoreStatus firstFailure(StoreStatus first, StoreStatus second)
 
 // Maps SQLite's result to the store's status; the detail is left to the caller.
 StoreStatus statusOf(int rc);
+// A full disk or a missing permission by the system's error number; `otherwise` for the rest.
+StoreStatus statusOfErrno(int error, StoreStatus otherwise);
 // A record number in decimal, with at most one leading blank; nothing else (no "+", no
 // leading zeros, no other blanks), so every record has exactly one key text.
 bool parseKey(std::string_view key, std::int64_t& number);
@@ -134,6 +136,11 @@ struct RecordStore::Impl
     std::optional<RecordTextLayout> textLayout;
     RecordStoreMeta meta;
     bool textAttached = false;
+    // On a network file system: a rollback journal and no memory map (see FileSystemKind.h).
+    bool network = false;
+    // Read without locks or a log: a read-only handle of a file in a folder it cannot write,
+    // with no log beside it (nobody is writing).
+    bool immutable = false;
     RecordStoreLock lock;
     std::string detail;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
@@ -177,6 +184,10 @@ struct RecordStore::Impl
     StoreStatus failSql(int rc, std::string_view what);
     // Keeps SQLite's message for `what` as the detail of the last error.
     void noteSqlError(int rc, std::string_view what);
+    // The status of a failed SQLite call whose message is already in the detail; a full disk
+    // or a missing permission behind an I/O error is told by the system's error number, which
+    // the detail then names.
+    StoreStatus withSystemError(int rc);
 
     sqlite3_stmt* statement(const std::string& sql, int* rcOut = nullptr);
     StoreStatus preparedStatus(int rc) const;
@@ -231,19 +242,31 @@ struct RecordStore::Impl
     StoreStatus createTextFile(const std::string& isf);
 
     static StoreStatus createTextDatabase(const std::string& isf, const std::string& storeId,
-                                          std::int64_t generation, bool withTable,
+                                          std::int64_t generation, bool withTable, bool wal,
                                           std::string& detail);
 
     StoreStatus attach(const std::string& isf);
+
+    // Opens the .isd (read-only handles fall back to an immutable read, see above) and checks
+    // that it is this store's.
+    StoreStatus openRecordsFile(const std::string& isd);
+
+    // The repairs an open makes: the journal mode, a missing or foreign text index, generations
+    // that disagree. Only the holder of the update lock makes them; another opener writes
+    // nothing, so it can neither disturb nor wait for the holder's saves.
+    StoreStatus maintain();
+
+    const char* journalMode() const { return network ? "DELETE" : "WAL"; }
 
     StoreStatus detach();
 
     // Whether the attached .isf is this store's text index.
     bool textFileBelongs();
 
-    // Attaches the text index. A missing, damaged or foreign .isf is recreated in update mode
-    // (it is derived data); read-only handles then go without full-text search.
-    StoreStatus attachTextIndex();
+    // Attaches the text index. A missing, damaged or foreign .isf is recreated when `repair`
+    // (it is derived data, and only the lock holder may replace it); other handles then go
+    // without full-text search.
+    StoreStatus attachTextIndex(bool repair);
 
     // ---- writing: RecordStoreWrite.cpp, the text index: RecordStoreTextIndex.cpp ----------------
 

@@ -21,9 +21,12 @@ StoreStatus RecordStoreLock::acquire(const std::string& lockFile, std::string* w
         fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
+        int error = errno;
         if (why)
-            *why = lockFile + ": " + std::strerror(errno);
-        return kStoreIoError;
+            *why = lockFile + ": " + std::strerror(error);
+        // Without the lock file nobody can tell whether the data set is in use.
+        return error == EACCES || error == EPERM || error == EROFS ? kStoreNotWritable
+                                                                   : kStoreIoError;
     }
     int rc;
     do {

@@ -19,8 +19,9 @@ public:
     RecordStoreLock(const RecordStoreLock&) = delete;
     RecordStoreLock& operator=(const RecordStoreLock&) = delete;
 
-    // Takes the lock without waiting. kStoreOk, kStoreLocked while someone else holds it, or
-    // kStoreIoError when the lock file cannot be opened (the detail goes to `why`).
+    // Takes the lock without waiting. kStoreOk, kStoreLocked while someone else holds it,
+    // kStoreNotWritable when there is no permission to open the lock file, or kStoreIoError
+    // when it cannot be opened for another reason (the detail goes to `why`).
     StoreStatus acquire(const std::string& lockFile, std::string* why = nullptr);
     void release();
     bool held() const { return m_fd >= 0; }

@@ -1,7 +1,10 @@
 #include "platform/AtomicFile.h"
+#include "store/FileSystemKind.h"
 #include "store/RecordStoreImpl.h"
 #include "store/StoreSchema.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -40,6 +43,29 @@ void removeDatabaseFiles(const std::string& path)
     ::unlink((path + "-shm").c_str());
 }
 
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A URI that opens the file without locks or a log, for reading only.
+std::string immutableUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -49,6 +75,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
 
 std::string readWholeFile(const std::string& path, bool& ok)
 {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
     std::ostringstream text;
@@ -77,7 +104,7 @@ StoreStatus RecordStore::Impl::configure()
     // setting carries over to the text index when it is attached.
     return exec(std::string("PRAGMA synchronous=FULL; PRAGMA secure_delete=ON; "
                             "PRAGMA cache_size=") +
-                kCacheSize + "; PRAGMA mmap_size=" + kMmapSize + ";");
+                kCacheSize + "; PRAGMA mmap_size=" + (network ? "0" : kMmapSize) + ";");
 }
 
 StoreStatus RecordStore::Impl::checkRecordsFile(const std::string& isd)
@@ -121,18 +148,19 @@ StoreStatus RecordStore::Impl::checkRecordsContent(const std::string& isd)
 StoreStatus RecordStore::Impl::createTextFile(const std::string& isf)
 {
     removeDatabaseFiles(isf);
-    return createTextDatabase(isf, meta.storeId, 0, textLayout.has_value(), detail);
+    return createTextDatabase(isf, meta.storeId, 0, textLayout.has_value(), !network, detail);
 }
 
 StoreStatus RecordStore::Impl::createTextDatabase(const std::string& isf,
                                                   const std::string& storeId,
-                                                  std::int64_t generation, bool withTable,
+                                                  std::int64_t generation, bool withTable, bool wal,
                                                   std::string& detail)
 {
     sqlite3* t = nullptr;
     int rc = ::sqlite3_open_v2(
         isf.c_str(), &t, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::string sql = "PRAGMA journal_mode=WAL; BEGIN;" + StoreSchema::textSchema(withTable) +
+    std::string sql = std::string("PRAGMA journal_mode=") + (wal ? "WAL" : "DELETE") + "; BEGIN;" +
+                      StoreSchema::textSchema(withTable) +
                       "INSERT INTO text_meta VALUES('format', " +
                       std::to_string(kRecordStoreFormat) + "), ('store-id', '" + storeId +
                       "'), ('generation', " + std::to_string(generation) + "); COMMIT;";
@@ -160,7 +188,8 @@ StoreStatus RecordStore::Impl::attach(const std::string& isf)
     Use q(statement(std::string("ATTACH DATABASE ?1 AS ") + StoreSchema::kTextAlias, &rc));
     if (!q)
         return preparedStatus(rc);
-    if ((rc = ::sqlite3_bind_text(q.get(), 1, isf.c_str(), -1, SQLITE_TRANSIENT)) != SQLITE_OK ||
+    std::string name = immutable ? immutableUri(isf) : isf;
+    if ((rc = ::sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT)) != SQLITE_OK ||
         (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
         return failSql(rc, isf);
     return kStoreOk;
@@ -184,14 +213,14 @@ bool RecordStore::Impl::textFileBelongs()
     return q && ::sqlite3_step(q.get()) == SQLITE_DONE;
 }
 
-StoreStatus RecordStore::Impl::attachTextIndex()
+StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
 {
     textAttached = false;
     if (!textLayout)
         return kStoreOk;
     std::string isf = RecordStore::filePath(base, RecordStore::kTextIndexFile);
     if (!fileExists(isf)) {
-        if (readOnly)
+        if (!repair)
             return kStoreOk;
         if (StoreStatus status = createTextFile(isf); status != kStoreOk)
             return status;
@@ -207,28 +236,63 @@ StoreStatus RecordStore::Impl::attachTextIndex()
         detached = detach();
     else
         finalizeAll();
-    // Read-only handles go without full-text search; an update handle replaces the file below,
-    // which it cannot do while the old one stays attached.
-    if (readOnly)
+    // Other handles go without full-text search. Deleting the file under another updater would
+    // leave it writing to a lost file, so only the lock holder replaces it below, which it cannot
+    // do while the old one stays attached.
+    if (!repair)
         return kStoreOk;
     if (detached != kStoreOk)
         return detached;
-    // Deleting the file under another updater would leave it writing to a lost file;
-    // only the lock holder (or a moment's holder) may replace it.
-    bool hadLock = lock.held();
-    if (!hadLock && lock.acquire(RecordStore::filePath(base, RecordStore::kLockFile)) != kStoreOk)
-        return kStoreOk;
-    StoreStatus status = createTextFile(isf);
-    if (!hadLock)
-        lock.release();
-    if (status != kStoreOk)
+    if (StoreStatus status = createTextFile(isf); status != kStoreOk)
         return status;
-    if ((status = attach(isf)) != kStoreOk)
+    if (StoreStatus status = attach(isf); status != kStoreOk)
         return status;
     if (!textFileBelongs())
         return fail(kStoreDamaged, isf + ": the text index could not be made");
     textAttached = true;
     return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
+}
+
+StoreStatus RecordStore::Impl::openRecordsFile(const std::string& isd)
+{
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                SQLITE_OPEN_URI;
+    int rc =
+        ::sqlite3_open_v2(immutable ? immutableUri(isd).c_str() : isd.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return failSql(rc, isd);
+    if (StoreStatus status = configure(); status != kStoreOk) {
+        detail = isd + ": " + detail;
+        return status == kStoreIoError ? kStoreDamaged : status;
+    }
+    return checkRecordsFile(isd);
+}
+
+StoreStatus RecordStore::Impl::maintain()
+{
+    // A file copied in from elsewhere may have lost its log mode, or come from a local disk to
+    // a network one; updates need the mode that suits the file system.
+    if (StoreStatus status = exec(std::string("PRAGMA journal_mode=") + journalMode());
+        status != kStoreOk)
+        return status;
+    if (StoreStatus status = attachTextIndex(true); status != kStoreOk)
+        return status;
+    if (textAttached) {
+        if (StoreStatus status = exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
+                                      ".journal_mode=" + journalMode());
+            status != kStoreOk)
+            return status;
+        // A crash between the two files' commits, or a bulk whose rebuild never ran, leaves
+        // the generations apart; the records are right, so the index is made again from them.
+        int rc = SQLITE_OK;
+        auto main = metaNumber("store_meta", "generation", rc);
+        auto text = metaNumber(textMeta(), "generation", rc);
+        if (!main || !text)
+            return failSql(rc == SQLITE_OK ? SQLITE_CORRUPT : rc, "generation");
+        if (*main != *text)
+            return rebuildTextTransaction();
+    }
+    return kStoreOk;
 }
 
 StoreStatus RecordStore::VmxCreate(const std::string& basePath, std::string_view descriptorText,
@@ -261,8 +325,8 @@ StoreStatus RecordStore::VmxCreate(const std::string& basePath, std::string_view
                                nullptr);
     // Large pages keep a note of a few KB on one page instead of spilling onto overflow pages.
     std::string sql = "PRAGMA page_size=" + std::to_string(StoreSchema::kPageSize) +
-                      "; PRAGMA journal_mode=WAL; BEGIN;" +
-                      StoreSchema::recordsSchema(*descriptor) + "COMMIT;";
+                      "; PRAGMA journal_mode=" + (onNetworkFileSystem(isd) ? "DELETE" : "WAL") +
+                      "; BEGIN;" + StoreSchema::recordsSchema(*descriptor) + "COMMIT;";
     char* message = nullptr;
     if (rc == SQLITE_OK)
         rc = ::sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
@@ -299,7 +363,8 @@ StoreStatus RecordStore::VmxCreate(const std::string& basePath, std::string_view
 
     removeDatabaseFiles(isf);
     auto layout = RecordStoreText::layoutFor(*descriptor);
-    if (Impl::createTextDatabase(isf, meta.storeId, 1, layout.has_value(), detail) != kStoreOk)
+    bool wal = !onNetworkFileSystem(isd);
+    if (Impl::createTextDatabase(isf, meta.storeId, 1, layout.has_value(), wal, detail) != kStoreOk)
         return undo(kStoreIoError);
 
     int fd = ::open(isl.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -329,8 +394,11 @@ StoreStatus RecordStore::VmxOpen(const std::string& basePath, int mode, std::str
                                : d.fail(kStoreNoFile, isd + ": missing");
     bool read = false;
     std::string metaText = readWholeFile(ism, read);
-    if (!read)
-        return d.fail(kStoreDamaged, ism + ": missing or unreadable");
+    if (!read) {
+        int error = errno;
+        return d.fail(statusOfErrno(error, kStoreDamaged),
+                      ism + ": " + (error ? std::strerror(error) : "missing or unreadable"));
+    }
     if (StoreStatus status = RecordStoreMeta::parse(metaText, d.meta); status != kStoreOk)
         return d.fail(status, ism + ": not a record file description");
     if (!d.meta.passwordMatches(password))
@@ -349,40 +417,52 @@ StoreStatus RecordStore::VmxOpen(const std::string& basePath, int mode, std::str
         d.detail = why;
         return status;
     };
+    d.network = onNetworkFileSystem(isd);
+    if (!d.readOnly) {
+        // Refused here rather than by the first save: an update needs the file and, for its
+        // log or journal, the folder.
+        for (const std::string& path : {isd, folderOf(isd)}) {
+            if (::access(path.c_str(), W_OK) != 0) {
+                int error = errno;
+                return failOpen(d.fail(statusOfErrno(error, kStoreIoError),
+                                       path + ": " + std::strerror(error)));
+            }
+        }
+    }
+    const std::string isl = filePath(basePath, RecordStore::kLockFile);
     if (mode == kOpenAlone) {
-        if (StoreStatus status =
-                d.lock.acquire(filePath(basePath, RecordStore::kLockFile), &d.detail);
-            status != kStoreOk)
+        if (StoreStatus status = d.lock.acquire(isl, &d.detail); status != kStoreOk)
             return failOpen(status);
     }
-    int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = ::sqlite3_open_v2(isd.c_str(), &d.db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        return failOpen(d.failSql(rc, isd));
-    if (StoreStatus status = d.configure(); status != kStoreOk)
-        return failOpen(status == kStoreIoError ? kStoreDamaged : status);
-    if (StoreStatus status = d.checkRecordsFile(isd); status != kStoreOk)
-        return failOpen(status);
-    if (!d.readOnly) {
-        // A file copied in from elsewhere may have lost its log mode; updates need it.
-        if (StoreStatus status = d.exec("PRAGMA journal_mode=WAL"); status != kStoreOk)
+    if (StoreStatus status = d.openRecordsFile(isd); status != kStoreOk) {
+        // A reader cannot make the shared-memory file of the log in a folder it may not write
+        // (or on a full disk). With no log beside the file nobody is writing it, and the file
+        // alone is the whole of it.
+        if (!d.readOnly || fileSize(isd + "-wal") > 0 || status == kStoreDamaged ||
+            status == kStoreNewerFormat)
             return failOpen(status);
+        std::string why = d.detail;
+        d.finalizeAll();
+        ::sqlite3_close_v2(d.db);
+        d.db = nullptr;
+        d.immutable = true;
+        if (d.openRecordsFile(isd) != kStoreOk) {
+            d.detail = why;
+            return failOpen(status);
+        }
     }
     d.putSql = StoreSchema::putRecordSql(*d.descriptor);
-    if (StoreStatus status = d.attachTextIndex(); status != kStoreOk)
+    // A plain update handle makes the repairs only when nobody holds the lock, and holds it
+    // just for them.
+    const bool momentary = mode == kOpenUpdate && d.lock.acquire(isl) == kStoreOk;
+    if (!d.readOnly && d.lock.held()) {
+        StoreStatus status = d.maintain();
+        if (momentary)
+            d.lock.release();
+        if (status != kStoreOk)
+            return failOpen(status);
+    } else if (StoreStatus status = d.attachTextIndex(false); status != kStoreOk) {
         return failOpen(status);
-    if (!d.readOnly && d.textAttached) {
-        // A crash between the two files' commits, or a bulk whose rebuild never ran, leaves
-        // the generations apart; the records are right, so the index is made again from them.
-        int rc2 = SQLITE_OK;
-        auto main = d.metaNumber("store_meta", "generation", rc2);
-        auto text = d.metaNumber(d.textMeta(), "generation", rc2);
-        if (!main || !text)
-            return failOpen(d.failSql(rc2 == SQLITE_OK ? SQLITE_CORRUPT : rc2, "generation"));
-        if (*main != *text) {
-            if (StoreStatus status = d.rebuildTextTransaction(); status != kStoreOk)
-                return failOpen(status);
-        }
     }
     return kStoreOk;
 }

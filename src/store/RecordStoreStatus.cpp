@@ -51,6 +51,11 @@ std::string RecordStoreStatusText(StoreStatus status)
         return "An earlier error undid the whole group of changes";
     case kStoreNewerFormat:
         return "The record file was written by a newer version of Norvo!";
+    case kStoreNotWritable:
+        return "There is no permission to use the record file, or its folder or disk is "
+               "read-only";
+    case kStoreDiskFull:
+        return "The disk is full";
     default:
         return "Unknown record file error " + std::to_string(static_cast<int>(status));
     }

@@ -33,6 +33,8 @@ enum class [[nodiscard]] StoreStatus : int{
     kStoreBadArgument = 20,
     kStoreBulkAborted = 21,
     kStoreNewerFormat = 22,
+    kStoreNotWritable = 23, // no permission, or a read-only folder or medium
+    kStoreDiskFull = 24,
 };
 
 // The statuses read as plain names (kStoreOk), as they always have; the scoped type keeps them

@@ -6,7 +6,11 @@
 #include "support/DataSetFixture.h"
 #include "support/ScriptedUserPort.h"
 
+#include <chrono>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -391,4 +395,127 @@ TEST(DataSet, StorePasswordAndOldKeyComeFromTheSettingsFile)
     ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
     EXPECT_FALSE(ds.OpenNoteFile(fx.system));
     EXPECT_EQ(port.messages(), std::vector<std::string>{"Access Denied to Data Set - Work"});
+}
+
+TEST(DataSet, AHolderInsideASaveStillGetsTheReadOnlyOfferAtOnce)
+{
+    DataSetFixture fx;
+    RecordStore holder;
+    ASSERT_EQ(
+        holder.VmxOpen(fx.dataSetPath + "/Nrv", RecordStore::kOpenAlone, kDefaultStorePassword),
+        kStoreOk);
+    holder.setDeferTextIndex(true);
+    ASSERT_EQ(holder.beginBulk(), kStoreOk);
+    StoreRecord record;
+    record.fields.resize(24);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 17})
+        record.setField(n, 0);
+    record.setField(1, 99);
+    record.setField(8, "20240101120000");
+    record.setField(11, "00001");
+    record.setField(14, "title");
+    record.setField(17, 1);
+    record.setField(21, "walnut");
+    ASSERT_EQ(holder.VmxPut("99", record), kStoreOk);
+
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    port.answerMessage(Answer::Ok);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(ds.IsReadOnly());
+    EXPECT_EQ(port.messages(),
+              std::vector<std::string>{"The Data Set - Work - is currently being updated by "
+                                       "another user\r\nDo you want to open it for Read Only "
+                                       "access?"});
+    EXPECT_EQ(holder.endBulk(), kStoreOk);
+}
+
+TEST(DataSet, DamagedFilesAreNamedAndLeaveTheDataSetClosed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::function<void(DataSetFixture&)> damage;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"garbage record file", "Nrv.isd",
+         [](DataSetFixture& fx) { TempDir::writeTo(fx.dataSetPath + "/Nrv.isd", "garbage"); },
+         "damaged"},
+        {"garbage description", "Nrv.ism",
+         [](DataSetFixture& fx) { TempDir::writeTo(fx.dataSetPath + "/Nrv.ism", "\x01garbage"); },
+         "damaged"},
+        {"file names without keys", "NrvParms.Dir",
+         [](DataSetFixture& fx) {
+             fx.parms.fileNames = PutField1(fx.parms.fileNames, 5, "Orphan");
+             fx.writeParms();
+         },
+         "damaged"},
+    };
+    for (const Case& c : cases) {
+        DataSetFixture fx;
+        c.damage(fx);
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet ds(port, hooks);
+        bool opened = ds.OpenDataSetParms(fx.dataSetPath) && ds.OpenNoteFile(fx.system);
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_FALSE(ds.isOpen()) << c.what;
+        EXPECT_EQ(ds.access(), DataSet::Access::Closed) << c.what;
+        ASSERT_EQ(port.messages().size(), 1u) << c.what;
+        const std::string text = port.messages()[0];
+        EXPECT_NE(text.find(c.file), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("Access Denied"), std::string::npos) << c.what;
+        EXPECT_FALSE(ds.store().isOpen()) << c.what;
+    }
+}
+
+TEST(DataSet, ARecordFileThatCannotBeWrittenIsOfferedForReadingWithItsCause)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "opens the data set as user 65534, which only root can become";
+    DataSetFixture fx;
+    // Root writes any file: the open runs as the unprivileged user 65534.
+    ::chmod(fx.dir.path().c_str(), 0777);
+    ::chmod(fx.dataSetPath.c_str(), 0777);
+    ::chmod((fx.dataSetPath + "/Nrv.isd").c_str(), 0444);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string out = "setuid failed";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            ScriptedUserPort port;
+            RecordingHooks hooks;
+            DataSet ds(port, hooks);
+            port.answerMessage(Answer::Ok);
+            bool opened = ds.OpenDataSetParms(fx.dataSetPath) && ds.OpenNoteFile(fx.system);
+            out = std::string(opened && ds.IsReadOnly() ? "read-only" : "not read-only") + "\n";
+            for (const std::string& text : port.messages())
+                out += text + "\n";
+        }
+        (void)!::write(fds[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(got));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(out.substr(0, out.find('\n')), "read-only") << out;
+    EXPECT_NE(out.find("The Data Set - Work - cannot be opened for update"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("no permission"), std::string::npos) << out;
+    EXPECT_NE(out.find("Nrv.isd"), std::string::npos) << out;
+    EXPECT_NE(out.find("Do you want to open it for Read Only access?"), std::string::npos) << out;
 }

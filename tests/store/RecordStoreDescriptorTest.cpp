@@ -131,7 +131,7 @@ TEST(RecordDescriptorTest, DecodeInvertsThePackingOfAnyLayout)
 TEST(RecordStoreStatusTest, EveryStatusHasItsOwnText)
 {
     std::vector<std::string> texts;
-    for (int status = static_cast<int>(kStoreOk); status <= static_cast<int>(kStoreNewerFormat);
+    for (int status = static_cast<int>(kStoreOk); status <= static_cast<int>(kStoreDiskFull);
          ++status) {
         std::string text = RecordStore::VmxReturnCode(static_cast<StoreStatus>(status));
         EXPECT_FALSE(text.empty()) << status;
