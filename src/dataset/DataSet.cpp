@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 
 #include "crypto/PasswordHash.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileFcns.h"
 #include "platform/StaleTemporaries.h"
 #include "platform/UserPort.h"
@@ -125,9 +126,10 @@ bool DataSet::WriteDataSetParms()
     std::string target =
         m_path + "/" +
         std::string(m_earlyName ? DataSetParms::kEarlyFileName : DataSetParms::kFileName);
-    if (!m_parms.writeFile(target).ok) {
-        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error", MsgCode::OkStop,
-                           kProgramTitle);
+    if (const BinaryRecord::Status written = m_parms.writeFile(target); !written) {
+        m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error\n\n" +
+                               WriteFailureText(written.error, written.message),
+                           MsgCode::OkStop, kProgramTitle);
         return false;
     }
     return true;

@@ -48,13 +48,4 @@ TreeListBuffer LoadTreeBuffer(const std::string& path)
     return TListLoadBufferFile(path);
 }
 
-std::string WriteFailureText(const AtomicFile::Result& result)
-{
-    if (result.ok)
-        return {};
-    if (result.error == ENOSPC || result.error == EDQUOT)
-        return "The disk is full. " + result.message;
-    return result.message;
-}
-
 } // namespace norvo

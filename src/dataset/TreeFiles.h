@@ -27,7 +27,5 @@ bool LoadTreeFile(DataSet& dataSet, TreeList& tree, const std::string& name, std
 bool LoadIconFile(TreeList& icons, const std::string& path);
 // The items of a tree file as a list buffer; an invalid buffer when it is missing or damaged.
 TreeListBuffer LoadTreeBuffer(const std::string& path);
-// A failed write as the user reads it: a full disk says so first.
-std::string WriteFailureText(const AtomicFile::Result& result);
 
 } // namespace norvo

@@ -211,4 +211,16 @@ AtomicFile::WriteFunction AtomicFile::failAfter(size_t budget, int error)
     };
 }
 
+std::string WriteFailureText(const AtomicFile::Result& result)
+{
+    return result.ok ? std::string() : WriteFailureText(result.error, result.message);
+}
+
+std::string WriteFailureText(int error, const std::string& message)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return "The disk is full. " + message;
+    return message;
+}
+
 } // namespace norvo

@@ -63,4 +63,9 @@ private:
     Links m_links = Links::Follow;
 };
 
+// A failed write as the user reads it: a full disk says so first. Empty for a success.
+std::string WriteFailureText(const AtomicFile::Result& result);
+// The same from a write's errno and message (from another status type).
+std::string WriteFailureText(int error, const std::string& message);
+
 } // namespace norvo

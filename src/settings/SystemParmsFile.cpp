@@ -1,5 +1,6 @@
 #include "settings/SystemParmsFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/UserPort.h"
 #include "text/StoredText.h"
 
@@ -21,9 +22,10 @@ bool SystemParmsFile::ReadSystemParms(UserPort& port)
 
 bool SystemParmsFile::WriteSystemParms(UserPort& port)
 {
-    if (!m_parms.writeFile(path()).ok) {
-        port.showMessage("Fatal Error - NrvParms.Sys File I/O error", MsgCode::OkStop,
-                         kProgramTitle);
+    if (const BinaryRecord::Status written = m_parms.writeFile(path()); !written) {
+        port.showMessage("Fatal Error - NrvParms.Sys File I/O error\n\n" +
+                             WriteFailureText(written.error, written.message),
+                         MsgCode::OkStop, kProgramTitle);
         return false;
     }
     return true;

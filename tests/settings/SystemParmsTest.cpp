@@ -1,8 +1,12 @@
 #include "settings/SystemParms.h"
 
+#include "platform/AtomicFile.h"
+#include "settings/SystemParmsFile.h"
+#include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -215,3 +219,24 @@ TEST(SystemParmsTest, OverlongTextIsRefusedBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+TEST(SystemParmsTest, AFailedWriteNamesTheFileAndTheCause)
+{
+    test::TempDir dir;
+    const std::string root = dir.path().string();
+    SystemParmsFile file(root);
+    // A planted link is refused; the message says which file and why.
+    std::filesystem::create_directories(std::filesystem::path(file.path()).parent_path());
+    std::filesystem::create_symlink(root + "/elsewhere", file.path());
+    ScriptedUserPort port;
+    EXPECT_FALSE(file.WriteSystemParms(port));
+    ASSERT_EQ(port.messages().size(), 1u);
+    const std::string shown = port.messages()[0];
+    EXPECT_EQ(shown.rfind("Fatal Error - NrvParms.Sys File I/O error", 0), 0u) << shown;
+    EXPECT_NE(shown.find(file.path()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("symbolic link"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(root + "/elsewhere"));
+
+    EXPECT_EQ(WriteFailureText(ENOSPC, "Cannot write x: No space left on device"),
+              "The disk is full. Cannot write x: No space left on device");
+}
