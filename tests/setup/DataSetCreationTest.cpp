@@ -236,7 +236,9 @@ TEST(CreateDataSet, AFailedSystemRecordWriteRemovesTheNewDataSetAndKeepsTheRecor
     DataSetCreationResult made = in.create("Work", "work");
     EXPECT_EQ(made.status, DataSetCreationResult::Failed);
     EXPECT_EQ(in.port.messages(),
-              std::vector<std::string>{"Fatal Error - NrvParms.Sys File I/O error"});
+              std::vector<std::string>{"Fatal Error - NrvParms.Sys File I/O error\n\nCannot "
+                                       "replace " +
+                                       in.system.path() + ": Is a directory"});
     EXPECT_FALSE(fs::exists(in.dir.file("work")));
     EXPECT_EQ(in.system.parms(), before);
 }
