@@ -221,6 +221,17 @@ void DataSetSession::setNoteDirty(bool dirty)
     m_ui.noteModifiedChanged(dirty);
 }
 
+void DataSetSession::SetSaveButtons(int state)
+{
+    m_ui.setToolEnabled("btnSave", state != -1);
+    m_ui.setToolEnabled("btnCancel", state != -1);
+    const bool fileCommands = state != 0 && m_view == kNotesView && m_dataLoaded && !readOnly() &&
+                              m_currentFileKey != kDeletedKey;
+    m_ui.setToolEnabled("mnuChgName", fileCommands);
+    // The file list's root, the styles, Deleted Items and the one file that must stay.
+    m_ui.setToolEnabled("mnuDeleteFile", fileCommands && m_fileList.count() != 4);
+}
+
 bool DataSetSession::SaveIt(bool setFocus)
 {
     SaveScope scope(*this, SaveKind::Edit);

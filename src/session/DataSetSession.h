@@ -112,6 +112,11 @@ public:
     bool noteDirty() const { return m_noteDirty; }
     // Tells the window (SessionWindow::noteModifiedChanged) when the flag really changes.
     void setNoteDirty(bool dirty);
+    // The tools that follow the editing state: -1 nothing is being edited, 0 an edit is
+    // unsaved. Save and Cancel are on while something is edited; the file's rename and delete
+    // are on only while nothing unsaved would be left behind, in the notes view of a writable
+    // file other than Deleted Items (delete also needs a file besides the last one).
+    void SetSaveButtons(int state);
     const std::string& currentFileKey() const { return m_currentFileKey; }
     // The shown file's default styles for new notes and new folders (valid style ids).
     long defaultNoteStyle() const { return m_defaultNoteStyle; }

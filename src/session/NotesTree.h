@@ -187,6 +187,15 @@ public:
     // Deletes the current item: into Deleted Items, or for good when already there.
     void DelNote();
 
+    // Deletes the current file with its notes, after asking (DataSet::DeleteFile), and shows the
+    // file that becomes current.
+    void deleteFile();
+
+    // ---- Files -------------------------------------------------------------------------------
+    // Adds a file after asking its name and its default styles for new notes and new folders,
+    // and shows it. False when nothing was made (read-only, no style, an answer cancelled).
+    bool NewFileCommand();
+
     // ---- Changing items ----------------------------------------------------------------------
     bool RenameFile();
     bool FolderToNote();
@@ -246,7 +255,6 @@ private:
     // Deletes the records of the items `roots` with everything below them and writes the tree
     // without them, or changes nothing (and says why). The tree list itself is left as it is.
     bool eraseRecords(const std::vector<int>& roots);
-    void deleteFile();
     bool showNote(int index);
     long folderNoteStyle(int index);
     bool writeTreeString(int index, const std::string& treeString);

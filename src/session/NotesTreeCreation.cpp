@@ -336,7 +336,7 @@ void NotesTree::CancelEdit()
         m_creationPending = false;
         m_creatingFolder = false;
         dropPendingItem();
-        m_view.setToolEnabled("btnCancel", false);
+        m_session.SetSaveButtons(-1);
         (void)ResetBMK(m_bookmark, true);
         FixItemPicture(tree(), tree().currentIndex());
         m_view.focusTree();

@@ -75,6 +75,37 @@ bool NotesTree::RenameFile()
     return true;
 }
 
+bool NotesTree::NewFileCommand()
+{
+    // The standard styles a new file starts from unless the user picks others.
+    constexpr long kNotesStyle = -104;
+    constexpr long kFoldersStyle = -102;
+    if (readOnlyMenu())
+        return false;
+    if (m_session.styleTree().count() < 2) {
+        m_session.port().showMessage("You must have at least one Style to create a File",
+                                     MsgCode::OkStop, kProgramTitle);
+        return false;
+    }
+    const std::string name = m_session.port().askName("Enter Name for New File", "");
+    if (name.empty())
+        return false;
+    const long noteStyle = m_view.chooseFileStyle(false, kNotesStyle);
+    if (noteStyle == 0)
+        return false;
+    const long folderStyle = m_view.chooseFileStyle(true, kFoldersStyle);
+    if (folderStyle == 0)
+        return false;
+    const std::string key = m_session.dataSet().NewFile(name, noteStyle, folderStyle);
+    const int entry = key.empty() ? -1 : m_session.fileList().findData(key);
+    if (entry < 0)
+        return false;
+    SwitchTrees(entry);
+    // A fresh file with nothing being edited: it may be renamed or deleted at once.
+    m_session.SetSaveButtons(-1);
+    return true;
+}
+
 bool NotesTree::writeTreeString(int index, const std::string& treeString)
 {
     // Read afresh: the body stays exactly as stored (sealed texts too).

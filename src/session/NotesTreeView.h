@@ -31,6 +31,8 @@ public:
     // The style chooser: folder or note mode, the style preselected; the chosen style's record
     // number, 0 when cancelled.
     virtual long chooseStyle(bool folderMode, long preselected) = 0;
+    // The same for a new file's defaults: the style of its new notes or of its new folders.
+    virtual long chooseFileStyle(bool folderMode, long preselected) = 0;
     // Shows the icon picker next to the note pane; a pick comes back as NotesTree::SetItemIcon.
     virtual void showIconPicker() = 0;
 };

@@ -24,6 +24,8 @@ public:
     // The file selector strip: the shown file's name and picture number.
     virtual void showFileSelector(const std::string& text, int picture) = 0;
     virtual void setDeleteFileEnabled(bool enabled) = 0;
+    // Enables a tool or menu item by its object name.
+    virtual void setToolEnabled(const std::string& name, bool enabled) = 0;
     virtual void setStatusText(const std::string& text) = 0;
     virtual void setDataSetPanel(const std::string& text) = 0;
     // The line of note dates under the tree, and the reminder panel of the status strip.

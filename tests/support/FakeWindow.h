@@ -109,6 +109,11 @@ public:
     }
     void openNewNote(long /*styleId*/, bool /*folder*/) override { log("openNewNote"); }
     void startTitleEdit() override { log("startTitleEdit"); }
+    long chooseFileStyle(bool /*folderMode*/, long preselected) override
+    {
+        log("chooseFileStyle");
+        return preselected;
+    }
     long chooseStyle(bool /*folderMode*/, long preselected) override
     {
         log("chooseStyle");

@@ -37,6 +37,8 @@ struct Installation
         options.commandLine = CommandLine(commandLine);
         options.port = &port;
         options.today = [] { return QDate(2026, 12, 13); };
+        // The style chooser (asked for a new note or folder by default) takes what it offers.
+        options.styleChooser = [](int /*mode*/, long preselected) { return preselected; };
     }
 
     std::unique_ptr<MainController> start()

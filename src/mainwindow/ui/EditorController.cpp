@@ -259,7 +259,7 @@ void EditorController::discardEdit()
 void EditorController::noteModifiedChanged(bool modified)
 {
     const bool creating = m_parts.notes->creationPending();
-    m_parts.window->setSaveButtons(modified || creating);
+    m_parts.session->SetSaveButtons(modified || creating ? 0 : -1);
     if (!modified)
         m_parts.window->noteEditor()->setModified(false);
     else if (!creating)
@@ -308,19 +308,26 @@ void EditorController::setLockPanel(bool visible, int picture)
 void EditorController::runSpellCheck()
 {
     NoteEditor* editor = m_parts.window->noteEditor();
-    if (!m_speller || !m_speller->available() || editor->sectionCount() == 0 ||
-        !editor->editable()) {
+    const int current = editor->currentSection();
+    // Several items selected in the tree: each of their notes is shown and checked in turn.
+    const bool severalNotes = current <= 0 && m_parts.session->view() == kNotesView &&
+                              m_parts.session->noteTree().selectedIndexes().size() > 1;
+    if (!m_speller || !m_speller->available() ||
+        (!severalNotes && (editor->sectionCount() == 0 || !editor->editable()))) {
         m_parts.windowUi->beep();
         return;
     }
-    const int current = editor->currentSection();
     frmSpeller dialog(*m_speller, m_parts.settings, m_parts.window);
     SpellCheckRun run(*m_speller, dialog, *m_parts.port);
     ModalCount::Scope modal;
-    if (current > 0)
+    if (severalNotes) {
+        SelectedNotes notes(*m_parts.notes, *m_parts.session, *editor);
+        (void)run.checkNotes(notes);
+    } else if (current > 0) {
         (void)run.checkSection(*editor, current - 1);
-    else
+    } else {
         (void)run.checkAllSections(*editor);
+    }
     editor->pane()->setFocus();
 }
 

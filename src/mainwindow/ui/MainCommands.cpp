@@ -27,10 +27,10 @@ const QStringList& all()
                             "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
                             // the notes tree
                             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack",
-                            "btnFwd", "mnuChgName",
+                            "btnFwd", "mnuChgName", "mnuNewFile", "mnuDeleteFile",
                             // the note editor
                             "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered",
-                            "mnuAddSection", "mnuInsSection"};
+                            "mnuAddSection", "mnuInsSection", "btnSpellCheck"};
         return list;
     }();
     return tools;

@@ -19,9 +19,12 @@ namespace norvo {
 
 namespace {
 
-// The style chooser's modes for the style of this one note or folder.
+// The style chooser's modes for the style of this one note or folder, and for a new file's
+// defaults for its notes and its folders.
 constexpr int kChooseNoteStyle = 4;
 constexpr int kChooseFolderStyle = 7;
+constexpr int kChooseFileNoteStyle = 2;
+constexpr int kChooseFileFolderStyle = 3;
 // The file list's entry of the styles.
 constexpr int kStylesEntry = 1;
 
@@ -49,12 +52,13 @@ void NotesController::connectTree()
 void NotesController::addCommands(CommandRouter& router)
 {
     NotesTree& notes = *m_parts.notes;
+    // Option 24 has the toolbar's new note and new folder ask for their styles.
     router.add(
         QStringLiteral("btnNewNote"),
-        [this, &notes] { treeCommand([&] { (void)notes.NewNote(0); }); }, kNotesView);
+        [this, &notes] { treeCommand([&] { (void)notes.NewNote(newItemMode()); }); }, kNotesView);
     router.add(
         QStringLiteral("btnNewFldr"),
-        [this, &notes] { treeCommand([&] { (void)notes.NewFolder(0); }); }, kNotesView);
+        [this, &notes] { treeCommand([&] { (void)notes.NewFolder(newItemMode()); }); }, kNotesView);
     router.add(
         QStringLiteral("btnDelete"), [this] { deleteCommand(); }, kNotesView);
     router.add(
@@ -66,6 +70,10 @@ void NotesController::addCommands(CommandRouter& router)
     router.add(
         QStringLiteral("mnuChgName"),
         [this, &notes] { treeCommand([&] { (void)notes.RenameFile(); }); }, kNotesView);
+    router.add(QStringLiteral("mnuNewFile"), [this] { newFileCommand(); });
+    router.add(
+        QStringLiteral("mnuDeleteFile"),
+        [this, &notes] { treeCommand([&] { notes.deleteFile(); }); }, kNotesView);
     // Encrypts the shown note, or un-encrypts it when it is encrypted.
     router.add(
         QStringLiteral("btnEncrypt"),
@@ -77,6 +85,22 @@ void NotesController::addCommands(CommandRouter& router)
         QStringLiteral("mnuRebuildTree"),
         [this] { treeCommand([this] { (void)m_parts.session->RebuildCurrentTree(); }); },
         kNotesView);
+}
+
+int NotesController::newItemMode() const
+{
+    constexpr int kAskForStyle = 4;
+    return m_parts.session->options().promptForStyle() ? kAskForStyle : 0;
+}
+
+void NotesController::newFileCommand()
+{
+    // The edit in hand is kept (or the half-made item dropped) before another file is shown.
+    if (m_parts.session->noteDirty())
+        m_parts.session->SaveIt(false);
+    else if (m_parts.notes->creationPending())
+        m_parts.notes->CancelEdit();
+    treeCommand([this] { (void)m_parts.notes->NewFileCommand(); });
 }
 
 void NotesController::treeCommand(const std::function<void()>& command)
@@ -214,6 +238,11 @@ void NotesController::startTitleEdit()
 long NotesController::chooseStyle(bool folderMode, long preselected)
 {
     return pickStyle(folderMode ? kChooseFolderStyle : kChooseNoteStyle, preselected);
+}
+
+long NotesController::chooseFileStyle(bool folderMode, long preselected)
+{
+    return pickStyle(folderMode ? kChooseFileFolderStyle : kChooseFileNoteStyle, preselected);
 }
 
 void NotesController::showIconPicker()

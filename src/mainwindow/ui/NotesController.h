@@ -44,6 +44,7 @@ public:
     void openNewNote(long styleId, bool folder) override;
     void startTitleEdit() override;
     long chooseStyle(bool folderMode, long preselected) override;
+    long chooseFileStyle(bool folderMode, long preselected) override;
     void showIconPicker() override;
     // StyleDefaultsView
     void setStylePanel(const std::string& text) override;
@@ -53,6 +54,9 @@ private:
     // A tree command: the label being edited in the tree ends first as `command` needs, and
     // the tree shows the selection afterwards.
     void treeCommand(const std::function<void()>& command);
+    // The mode of a new note or folder from the toolbar: 4 (ask for the style) or 0.
+    int newItemMode() const;
+    void newFileCommand();
     void deleteCommand();
     void cancelCommand();
     void historyStep(bool forward);

@@ -25,7 +25,7 @@ public:
 
     // Shared by the views' controllers: a tool of the window or of the tree's menus, and the
     // style panel of the status strip.
-    void setToolEnabled(const std::string& name, bool enabled);
+    void setToolEnabled(const std::string& name, bool enabled) override;
     void setStylePanel(const std::string& text);
 
     void setBusy(bool busy) override;

@@ -1,0 +1,315 @@
+// Commands of the main window driven through its menus and toolbars the way a user reaches them:
+// the spell check, the file commands and the style asked for a new note or folder.
+
+#include "dataset/Records.h"
+#include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionTextBox.h"
+#include "session/NotesTree.h"
+#include "settings/DataSetParms.h"
+#include "settings/SystemParmsFile.h"
+#include "setup/StandardStyles.h"
+#include "support/MainInstallation.h"
+#include "support/ModalDriver.h"
+#include "text/StoredText.h"
+#include "widgets/TreeListModel.h"
+#include "widgets/TreeListView.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace norvo;
+using norvo::test::child;
+using norvo::test::Installation;
+using norvo::test::ModalDriver;
+
+namespace {
+
+struct Window
+{
+    // `prepare` changes the installation before the program starts.
+    explicit Window(const std::function<void(Installation&)>& prepare = {})
+        : controller(start(prepare)), w(controller->window())
+    {
+        w.resize(1000, 700);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    ~Window() { w.close(); }
+
+    std::unique_ptr<MainController> start(const std::function<void(Installation&)>& prepare)
+    {
+        if (prepare)
+            prepare(install);
+        install.options.styleChooser = [this](int mode, long preselected) {
+            chooserCalls.emplace_back(mode, preselected);
+            if (chooserAnswers.empty())
+                return preselected;
+            const long answer = chooserAnswers.front();
+            chooserAnswers.pop_front();
+            return answer;
+        };
+        return install.start();
+    }
+    // The tool's instance in a menu (or, with `inToolBar`, in a toolbar), checked to be
+    // clickable, then clicked.
+    void command(const char* tool, bool inToolBar = false)
+    {
+        QAction* found = nullptr;
+        for (QAction* action : w.tools().actions(QString::fromLatin1(tool)))
+            if (inToolBar ? qobject_cast<QToolBar*>(action->parent()) != nullptr
+                          : qobject_cast<QMenu*>(action->parent()) != nullptr)
+                found = action;
+        ASSERT_NE(found, nullptr) << tool;
+        ASSERT_TRUE(found->isEnabled()) << tool;
+        found->trigger();
+    }
+    bool enabled(const char* tool) { return w.tools().isActive(QString::fromLatin1(tool)); }
+    // The new note's item data (the tree is sorted, so its place may change later).
+    std::string newNote(const QString& title)
+    {
+        command("btnNewNote", true);
+        SectionTextBox* box = w.noteEditor()->liveBox();
+        EXPECT_FALSE(box->isHidden());
+        QTest::keyClicks(box, title);
+        command("btnSave", true);
+        return tree().item(tree().currentIndex()).data;
+    }
+    int at(const std::string& data) { return tree().findData(data); }
+    void click(const std::string& data, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const int item = at(data);
+        ASSERT_GT(item, 0);
+        TreeListView* view = w.noteTreeView();
+        const QModelIndex index = view->treeListModel()->indexOf(item);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(index).center());
+    }
+    TreeList& tree() { return controller->session().noteTree(); }
+    std::string titleOf(const std::string& data)
+    {
+        const int item = at(data);
+        NoteRecord note;
+        EXPECT_TRUE(controller->session().records().ReadRecordByKey(
+            std::to_string(RecordNumberOf(tree().item(item).data)), note));
+        return UnescapeDelims(note.title);
+    }
+
+    Installation install;
+    // The style chooser's answers in turn (0 cancels); when none is left it takes the offered one.
+    std::deque<long> chooserAnswers;
+    std::vector<std::pair<int, long>> chooserCalls;
+    std::unique_ptr<MainController> controller;
+    frm1& w;
+};
+
+// Answers every question of the spelling window with the spelling `fixes` gives the misspelt
+// word shown in its context line, and counts the questions.
+struct SpellingAnswers
+{
+    explicit SpellingAnswers(std::map<QString, QString> fixes) : m_fixes(std::move(fixes)) {}
+
+    void answerNext()
+    {
+        m_driver = std::make_unique<ModalDriver>([this](QWidget* dialog) {
+            ++asked;
+            const QString context = child<QTextEdit>(dialog, "txtContext")->toPlainText();
+            auto* changeTo = child<QLineEdit>(dialog, "txtChangeTo");
+            for (const auto& [wrong, right] : m_fixes)
+                if (context.contains(wrong)) {
+                    changeTo->selectAll();
+                    QTest::keyClicks(changeTo, right);
+                }
+            // The next question may come while this answer is being carried out.
+            QTimer::singleShot(0, &m_context, [this] { answerNext(); });
+            child<QPushButton>(dialog, "cmdChange")->click();
+        });
+    }
+
+    int asked = 0;
+
+private:
+    std::map<QString, QString> m_fixes;
+    std::unique_ptr<ModalDriver> m_driver;
+    QObject m_context; // drops a pending answer once the test is done
+};
+
+TEST(WindowCommands, CheckSpellingFromTheToolsMenuCorrectsTheShownNote)
+{
+    Window win;
+    const std::string note = win.newNote("Shoping list");
+    win.newNote("Other");
+    win.click(note);
+    ASSERT_TRUE(win.enabled("btnSpellCheck"));
+    SpellingAnswers answers(std::map<QString, QString>{{"Shoping", "Shopping"}});
+    answers.answerNext();
+    win.command("btnSpellCheck");
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(win.w.noteEditor()->title(), "Shopping list");
+    EXPECT_TRUE(win.controller->session().noteDirty());
+    win.command("btnSave");
+    EXPECT_EQ(win.titleOf(note), "Shopping list");
+}
+
+TEST(WindowCommands, CheckSpellingFromTheToolbarChecksEachSelectedNoteAndSavesIt)
+{
+    Window win;
+    const std::string first = win.newNote("Recieve parcel");
+    const std::string between = win.newNote("Wrod untouched");
+    const std::string last = win.newNote("Shoping list");
+    win.click(first);
+    win.click(last, Qt::ControlModifier);
+    ASSERT_EQ(win.tree().selectedIndexes(), (std::vector<int>{win.at(first), win.at(last)}));
+    SpellingAnswers answers(
+        std::map<QString, QString>{{"Recieve", "Receive"}, {"Shoping", "Shopping"}});
+    answers.answerNext();
+    win.command("btnSpellCheck", true);
+    EXPECT_EQ(answers.asked, 2);
+    // Both were saved as they were left, and the note that was not selected was not looked at.
+    EXPECT_FALSE(win.controller->session().noteDirty());
+    EXPECT_EQ(win.titleOf(first), "Receive parcel");
+    EXPECT_EQ(win.titleOf(last), "Shopping list");
+    EXPECT_EQ(win.titleOf(between), "Wrod untouched");
+}
+
+TEST(WindowCommands, ChangeFileNameIsOfferedAgainAfterTheStylesAndWaitsForAnUnsavedEdit)
+{
+    Window win;
+    win.command("mnuSwStyles");
+    EXPECT_FALSE(win.enabled("mnuChgName"));
+    EXPECT_FALSE(win.enabled("mnuDeleteFile"));
+    win.command("mnuSwStyles");
+    ASSERT_EQ(win.controller->session().view(), DataSetSession::kNotesView);
+    EXPECT_TRUE(win.enabled("mnuChgName"));
+    // The only file besides Deleted Items cannot be deleted.
+    EXPECT_FALSE(win.enabled("mnuDeleteFile"));
+
+    // An unsaved edit first has to be saved.
+    win.command("btnNewNote", true);
+    QTest::keyClicks(win.w.noteEditor()->liveBox(), "Draft");
+    EXPECT_FALSE(win.enabled("mnuChgName"));
+    win.command("btnSave", true);
+    EXPECT_TRUE(win.enabled("mnuChgName"));
+
+    win.install.port.answerName("Work");
+    win.command("mnuChgName");
+    EXPECT_EQ(win.tree().item(0).text, "Work");
+}
+
+TEST(WindowCommands, NewFileAsksItsNameAndDefaultStylesAndDeleteFileTakesItAway)
+{
+    Window win;
+    DataSetSession& session = win.controller->session();
+    const std::size_t filesBefore = static_cast<std::size_t>(session.fileList().count());
+    win.install.port.answerName("Projects");
+    win.chooserAnswers = {kStyleBookmarks, kStyleLocalFiles};
+    win.command("mnuNewFile");
+    EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{2, -104}, {3, -102}}));
+    ASSERT_EQ(session.currentFileKey(), "00002");
+    EXPECT_EQ(win.w.windowTitle(), "Norvo!    Projects");
+    EXPECT_EQ(win.tree().item(0).text, "Projects");
+    EXPECT_EQ(session.fileList().item(session.fileList().currentIndex()).text, "Projects");
+    EXPECT_EQ(session.defaultNoteStyle(), kStyleBookmarks);
+    EXPECT_EQ(session.defaultFolderStyle(), kStyleLocalFiles);
+    DataSetParms stored;
+    ASSERT_TRUE(stored.readFile(win.install.dataSetPath() + "/NrvParms.Dir").ok);
+    const long position = FindField1(stored.fileKeys, "00002");
+    ASSERT_GT(position, 0);
+    EXPECT_EQ(GetField1(stored.fileNames, position), "Projects");
+    EXPECT_EQ(GetField1(stored.fileNoteStyles, position), std::to_string(kStyleBookmarks));
+    EXPECT_EQ(GetField1(stored.fileFolderStyles, position), std::to_string(kStyleLocalFiles));
+    EXPECT_TRUE(std::filesystem::exists(win.install.dataSetPath() + "/Nrv00002"));
+
+    // A note of the new file goes with it.
+    const std::string note = win.newNote("Plan");
+    const std::string key = std::to_string(RecordNumberOf(note));
+    ASSERT_TRUE(win.enabled("mnuDeleteFile"));
+    win.install.port.answerMessage(Answer::Ok);
+    win.install.port.answerMessage(Answer::Ok);
+    win.command("mnuDeleteFile");
+    const std::vector<std::string> messages = win.install.port.messages();
+    ASSERT_GE(messages.size(), 2u);
+    const std::vector<std::string> asked(messages.end() - 2, messages.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Delete File : Projects ?",
+                                               "Delete of a File CAN NOT BE UNDONE - Continue?"}));
+    // The file list's second entry (after the styles) is shown next.
+    EXPECT_EQ(session.currentFileKey(), session.fileList().item(2).data);
+    EXPECT_EQ(static_cast<std::size_t>(session.fileList().count()), filesBefore);
+    EXPECT_LT(session.fileList().findData("00002"), 0);
+    EXPECT_FALSE(std::filesystem::exists(win.install.dataSetPath() + "/Nrv00002"));
+    EXPECT_FALSE(session.records().RecordExistsExactly(key));
+    EXPECT_FALSE(win.enabled("mnuDeleteFile"));
+}
+
+TEST(WindowCommands, ANewFileIsNotMadeWhenAnAnswerIsCancelled)
+{
+    struct Case
+    {
+        const char* name;
+        std::deque<long> styles;
+    };
+    for (const Case& c : {Case{"", {}}, Case{"Projects", {0}}, Case{"Projects", {-104, 0}}}) {
+        Window win;
+        const int files = win.controller->session().fileList().count();
+        win.install.port.answerName(c.name);
+        win.chooserAnswers = c.styles;
+        win.command("mnuNewFile");
+        EXPECT_EQ(win.controller->session().fileList().count(), files) << c.name;
+        EXPECT_EQ(win.controller->session().currentFileKey(), "00001");
+        EXPECT_FALSE(std::filesystem::exists(win.install.dataSetPath() + "/Nrv00002"));
+    }
+}
+
+TEST(WindowCommands, TheToolbarAsksForTheStylesOfANewNoteOrFolderWhenOption24IsOn)
+{
+    {
+        Window win;
+        win.chooserAnswers = {kStyleLocalFiles};
+        win.command("btnNewNote", true);
+        EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{4, -104}}));
+        EXPECT_EQ(win.tree().item(win.tree().currentIndex()).data, "-111");
+        win.command("btnCancel", true);
+
+        // The folder's own style, then the style of the notes in it; a cancel drops it.
+        win.chooserCalls.clear();
+        win.chooserAnswers = {kStyleFolders, kStyleBookmarks};
+        win.command("btnNewFldr", true);
+        EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{7, -102}, {4, -104}}));
+        QTest::keyClicks(win.w.noteEditor()->liveBox(), "Links");
+        win.command("btnSave", true);
+        const TreeItem& folder = win.tree().item(win.tree().currentIndex());
+        EXPECT_EQ(folder.text, "Links");
+        EXPECT_EQ(GetField2(folder.data, 3), std::to_string(kStyleBookmarks));
+
+        const int items = win.tree().count();
+        win.chooserAnswers = {0};
+        win.command("btnNewNote", true);
+        EXPECT_EQ(win.tree().count(), items);
+        EXPECT_FALSE(win.controller->session().noteDirty());
+    }
+    Window off([](Installation& install) {
+        SystemParmsFile file(install.appDir);
+        ASSERT_TRUE(file.ReadSystemParms(install.port));
+        file.parms().options = PutField1(file.parms().options, 24, "0");
+        ASSERT_TRUE(file.WriteSystemParms(install.port));
+    });
+    off.command("btnNewNote", true);
+    off.command("btnCancel", true);
+    off.command("btnNewFldr", true);
+    EXPECT_TRUE(off.chooserCalls.empty());
+    EXPECT_EQ(off.tree().item(off.tree().currentIndex()).data, "-111");
+}
+
+} // namespace
