@@ -11,8 +11,13 @@ CommandRouter::CommandRouter(std::function<int()> currentView)
 
 void CommandRouter::add(const QString& tool, Handler handler, int view)
 {
-    Q_ASSERT(MainCommands::exists(tool) && !MainCommands::handledByWindow(tool));
-    Q_ASSERT(!m_routes.value(tool.toLower()).count(view));
+    // Checked in every build, not only with assertions on: a route for a tool the table does
+    // not list leaves its menu item disabled for good, and nothing else would say why.
+    if (!MainCommands::exists(tool) || MainCommands::handledByWindow(tool))
+        qFatal("Command %s is routed but not listed in the command table (MainCommands)",
+               qUtf8Printable(tool));
+    if (m_routes.value(tool.toLower()).count(view))
+        qFatal("Command %s is routed twice for one view", qUtf8Printable(tool));
     m_routes[tool.toLower()][view] = std::move(handler);
 }
 

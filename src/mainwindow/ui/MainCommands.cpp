@@ -25,6 +25,7 @@ const QStringList& all()
         // when its route is added.
         list << QStringList{"btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys",
                             "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
+                            "mnuRebuildTree",
                             // the notes tree
                             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack",
                             "btnFwd", "mnuChgName", "mnuNewFile", "mnuDeleteFile",

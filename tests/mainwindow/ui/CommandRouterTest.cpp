@@ -32,3 +32,13 @@ TEST(CommandRouter, TheShownViewsRouteComesBeforeTheRouteForEitherView)
     EXPECT_TRUE(router.routes(QStringLiteral("btnBack")));
     EXPECT_FALSE(router.routes(QStringLiteral("btnReminder")));
 }
+
+TEST(CommandRouterDeathTest, ARouteTheCommandTableDoesNotListStopsTheProgramInEveryBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CommandRouter router([] { return kNotesView; });
+    EXPECT_DEATH(router.add(QStringLiteral("btnNoSuchCommand"), [] {}), "not listed");
+    EXPECT_DEATH(router.add(QStringLiteral("btnExit"), [] {}), "not listed");
+    router.add(QStringLiteral("btnSave"), [] {});
+    EXPECT_DEATH(router.add(QStringLiteral("btnSave"), [] {}), "twice");
+}
