@@ -124,11 +124,15 @@ TEST(NoteEncryptionUi, TheEditorsNewestTextIsSealedAndOpened)
     };
     const auto lockPanel = [&w] { emit w.statBar()->Click(NrvStatBar::LockPanel); };
 
+    // A note shown, then a new one written and saved: the commands act on the new one.
+    TreeList& tree = controller->session().noteTree();
+    command("btnNewNote");
+    QTest::keyClicks(editor.liveBox(), QStringLiteral("Other"));
+    command("btnSave");
+    controller->ShowItem(tree.currentIndex());
     command("btnNewNote");
     QTest::keyClicks(editor.liveBox(), QStringLiteral("Bank"));
     command("btnSave");
-    TreeList& tree = controller->session().noteTree();
-    controller->ShowItem(tree.currentIndex());
     command("btnFreeForm");
     QTest::keyClicks(editor.liveBox(), QStringLiteral("pin 4321"));
     command("btnSave");
