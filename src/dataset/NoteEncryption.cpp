@@ -42,6 +42,21 @@ void NoteEncryption::clearShown()
     m_state.shownUnlocked = false;
 }
 
+void NoteEncryption::shownNoteSaved(const std::string& itemData,
+                                    const std::vector<NoteSection>& sections, bool isNew)
+{
+    if (isNew) {
+        // The commands work on it at once, without the user showing it again.
+        m_bookmark = itemData;
+        m_sections = sections;
+        m_state.shownUnlocked = false;
+        return;
+    }
+    // A note shown locked keeps no open sections, and a save cannot give it any.
+    if (recordNumber(itemData) == recordNumber(m_bookmark) && !m_sections.empty())
+        m_sections = sections;
+}
+
 bool NoteEncryption::askPasscode(const std::string& caption)
 {
     ModalCount::Scope modal;
@@ -150,9 +165,22 @@ bool NoteEncryption::defineKeyWord()
     return stored;
 }
 
-bool NoteEncryption::save()
+bool NoteEncryption::takeEditorSections(TreeList& tree, int& index,
+                                        std::vector<NoteSection>& sections)
 {
-    return m_records.UpdateNote(false, m_sections, false);
+    sections = m_sections;
+    if (!m_view.saveEditorSections(sections))
+        return false;
+    // Saving may have re-sorted the folder (a changed title): find the item again.
+    return currentNoteItem(tree, index);
+}
+
+bool NoteEncryption::save(const std::vector<NoteSection>& sections)
+{
+    if (!m_records.UpdateNote(false, sections, false))
+        return false;
+    m_sections = sections;
+    return true;
 }
 
 bool NoteEncryption::EncryptNote(TreeList& tree)
@@ -177,6 +205,10 @@ bool NoteEncryption::EncryptNote(TreeList& tree)
     if (m_askToEncrypt && !askPasscode(" Norvo! - Passcode Required to Encrypt"))
         return false;
 
+    // What is sealed is what the editor holds now, typed a moment ago or saved just before.
+    std::vector<NoteSection> sections;
+    if (!takeEditorSections(tree, index, sections))
+        return false;
     const std::int32_t flags = note.flags;
     const bool wasPlain = !note.isSealed();
     // The mark is on the disk before the sealed body is: whatever ends this run, the plain
@@ -184,7 +216,7 @@ bool NoteEncryption::EncryptNote(TreeList& tree)
     if (wasPlain && !m_records.markScrubDue())
         return false;
     note.flags |= NoteRecord::kSealedFlag;
-    if (!save()) {
+    if (!save(sections)) {
         m_records.noteBuffer().flags = flags;
         return false;
     }
@@ -216,8 +248,11 @@ bool NoteEncryption::DecryptNote(TreeList& tree)
     if (m_style != 3 && !askPasscode(" Norvo! - Passcode Required to Decrypt"))
         return false;
 
+    std::vector<NoteSection> sections;
+    if (!takeEditorSections(tree, index, sections))
+        return false;
     note.flags &= ~NoteRecord::kSealedFlag;
-    if (!save()) {
+    if (!save(sections)) {
         m_records.noteBuffer().flags |= NoteRecord::kSealedFlag;
         return false;
     }

@@ -47,6 +47,10 @@ public:
     // The lock panel of the status strip: hidden, or shown with picture 215 (locked) or 216.
     virtual void setLockPanel(bool /*visible*/, int /*picture*/) {}
     virtual void focusTree() {}
+    // Before the shown note is sealed or opened for good: the editor's pending edit is saved
+    // the way leaving the note saves it, and `sections` (the sections kept from showing the
+    // note) become what the editor holds. False when that save failed; nothing is sealed then.
+    virtual bool saveEditorSections(std::vector<NoteSection>& /*sections*/) { return true; }
 };
 
 class NoteEncryption
@@ -100,6 +104,10 @@ public:
     const std::string& shownItem() const { return m_bookmark; }
     // Forget which note is shown (the data set closed); the unlock state stays for the run.
     void clearShown();
+    // The shown note (`itemData`) was saved from the editor with these sections, texts open;
+    // a new note saved becomes the note shown.
+    void shownNoteSaved(const std::string& itemData, const std::vector<NoteSection>& sections,
+                        bool isNew);
 
 private:
     bool currentNoteItem(TreeList& tree, int& index) const;
@@ -107,7 +115,10 @@ private:
     bool askPasscode(const std::string& caption);
     // The open list of texts of the note buffer's sealed body; nullopt after the refusal.
     std::optional<std::string> openBody(const NoteRecord& note);
-    bool save();
+    // The editor's sections of the note on the current item, its pending edit saved; false
+    // when that save failed or the item no longer holds the shown note.
+    bool takeEditorSections(TreeList& tree, int& index, std::vector<NoteSection>& sections);
+    bool save(const std::vector<NoteSection>& sections);
     void showLocked();
     std::chrono::steady_clock::time_point now() const { return m_now(); }
 

@@ -289,6 +289,10 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     m_session.storeSerialCounters();
     m_creationPending = false;
     m_creatingFolder = false;
+    // An encrypted note renamed next is rewritten from these, not from the texts it was shown
+    // with; a new note is the one the encryption commands work on.
+    if (m_encryption)
+        m_encryption->shownNoteSaved(data, sections, isNew);
     m_session.setNoteDirty(false);
     m_view.setToolEnabled("btnCancel", false);
     m_view.setStatusText("");

@@ -146,7 +146,7 @@ void EditorController::addCommands(CommandRouter& router)
                [this] { m_parts.window->noteEditor()->setInsertMode(false); });
     router.add(QStringLiteral("mnuInsSection"),
                [this] { m_parts.window->noteEditor()->setInsertMode(true); });
-    router.add(QStringLiteral("btnSave"), [this] { m_parts.session->SaveIt(false); });
+    router.add(QStringLiteral("btnSave"), [this] { saveCommand(); });
     router.add(QStringLiteral("btnSpellCheck"), [this] { runSpellCheck(); });
 }
 
@@ -161,6 +161,16 @@ void EditorController::newSection(int kind)
 {
     if (!m_parts.window->noteEditor()->NewSection(kind))
         m_parts.windowUi->beep();
+}
+
+void EditorController::saveCommand()
+{
+    if (!m_parts.session->SaveIt(false) || m_parts.session->view() != kNotesView)
+        return;
+    // The user stays on the note just saved: it is shown from its top, with the dates it was
+    // saved with (a new note's own, not those of the note shown before it).
+    m_parts.window->noteEditor()->showFromTop();
+    m_parts.session->ShowStats();
 }
 
 bool EditorController::deleteCurrentSection()
@@ -303,6 +313,16 @@ void EditorController::setLockPanel(bool visible, int picture)
     }
     bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);
     bar->SetPanelVisible(NrvStatBar::LockPanel, visible);
+}
+
+bool EditorController::saveEditorSections(std::vector<NoteSection>& sections)
+{
+    if (m_parts.session->noteDirty() && !m_parts.session->SaveIt(false))
+        return false;
+    NoteEditor* editor = m_parts.window->noteEditor();
+    if (editor->editable() && editor->sectionCount() > 0)
+        sections = editor->sections();
+    return true;
 }
 
 void EditorController::runSpellCheck()

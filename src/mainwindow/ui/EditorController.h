@@ -46,11 +46,13 @@ public:
     void showLockedNotice() override;
     void showSections(const NoteRecord& note, const std::vector<NoteSection>& sections) override;
     void setLockPanel(bool visible, int picture) override;
+    bool saveEditorSections(std::vector<NoteSection>& sections) override;
 
 private:
     void openLink(const QString& link);
     void noteFromDroppedText(const QString& text);
     void newSection(int kind);
+    void saveCommand();
     void runSpellCheck();
 
     MainParts& m_parts;

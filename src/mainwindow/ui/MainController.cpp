@@ -170,6 +170,16 @@ void MainController::connectWindow()
     connect(&w, &frm1::fileChosen, m_notesUi.get(), &NotesController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::runCommand);
     connect(&w, &frm1::statusPanelClicked, this, &MainController::onStatusPanelClicked);
+    connect(&w, &frm1::escapePressed, this, [this] {
+        // Option 48: Escape cancels the edit in progress, as the Cancel command does. With no
+        // edit to cancel (the command is off) it does nothing, so a stray Escape never
+        // reshows the note or drops a selection.
+        if (!m_session->dataLoaded() || !m_session->options().escapeCancels() ||
+            !m_window->isToolEnabled(QStringLiteral("btnCancel")))
+            return;
+        m_treeUi->hideIconPicker();
+        (void)m_router->run(QStringLiteral("btnCancel"));
+    });
     w.setCloseHandler([this] {
         if (!Form_QueryUnload())
             return false;

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
@@ -369,6 +370,15 @@ void frm1::onTool(const QString& tool)
     else if (tool.startsWith(QLatin1String("shw"), Qt::CaseInsensitive))
         toggleToolBar(tool);
     emit commandTriggered(tool);
+}
+
+void frm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        emit escapePressed();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 QMenu* frm1::createPopupMenu()

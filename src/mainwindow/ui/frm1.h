@@ -148,9 +148,12 @@ signals:
     void statusPanelClicked(int panel);
     // A splitter bar (1 list bar, 2 tree) was moved: the note is to be laid out again.
     void splitterMoved(int bar, long long leftTwips);
+    // Escape reached the window: no box, list or picker inside it used the key itself.
+    void escapePressed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:

@@ -93,7 +93,7 @@ NoteEditor::NoteEditor(QWidget* parent)
     m_box = new SectionTextBox(m_pane);
     m_box->setObjectName(QStringLiteral("Txt1"));
     m_box->hide();
-    m_labelBox = new QLineEdit(m_pane);
+    m_labelBox = new SectionLabelBox(m_pane);
     m_labelBox->setObjectName(QStringLiteral("lblTxt1"));
     m_labelBox->setFrame(false);
     m_labelBox->hide();
@@ -102,6 +102,8 @@ NoteEditor::NoteEditor(QWidget* parent)
 
     m_box->dateText = [this] { return dateText ? dateText() : QString(); };
     m_box->timeText = [this] { return timeText ? timeText() : QString(); };
+    m_labelBox->dateText = m_box->dateText;
+    m_labelBox->timeText = m_box->timeText;
     connect(m_box, &QPlainTextEdit::textChanged, this, &NoteEditor::onBoxChanged);
     connect(m_box, &QPlainTextEdit::cursorPositionChanged, this, &NoteEditor::ensureCaretVisible);
     connect(m_box, &SectionTextBox::keyTyped, this, &NoteEditor::onBoxKeyTyped);
@@ -360,6 +362,17 @@ void NoteEditor::RefreshBox()
     m_pane->update();
 }
 
+void NoteEditor::showFromTop()
+{
+    RefreshBox();
+    clrShadow();
+    if (m_stack.scrollEnabled())
+        (void)m_stack.scrollTo(0);
+    syncScrollBar();
+    placeLive();
+    m_pane->update();
+}
+
 void NoteEditor::onBoxChanged()
 {
     if (m_replacing || m_live == 0)
@@ -448,6 +461,7 @@ void NoteEditor::editLabel(int i)
         return;
     commitLabel();
     m_labelSection = i;
+    m_labelBox->resetCaseCycle();
     m_labelBox->setText(QString::fromStdString(m_stack.at(i).label));
     placeLive();
     m_labelBox->show();

@@ -5,6 +5,7 @@
 // structural edits live in SectionStack; this widget measures, paints and handles the user.
 
 #include "noteeditor/SectionStack.h"
+#include "noteeditor/ui/SectionLabelBox.h"
 #include "noteeditor/ui/SectionTextLayout.h"
 #include "platform/PrivateTempFolder.h"
 #include "spelling/SpellCheckRun.h"
@@ -78,6 +79,8 @@ public:
     void editLabel(int i);
     // Turns the live box back into painted text.
     void RefreshBox();
+    // After a save: no section current, the note scrolled to its top and painted again.
+    void showFromTop();
     QString NoteAsText();
 
     // ---- Spell check (SpellTarget): byte positions of the stored text
@@ -151,7 +154,7 @@ private:
     QScrollBar* m_scrollBar = nullptr;
     QLabel* m_dates = nullptr;
     SectionTextBox* m_box = nullptr;
-    QLineEdit* m_labelBox = nullptr;
+    SectionLabelBox* m_labelBox = nullptr;
     SectionFrame* m_frame = nullptr;
     SectionFrame* m_labelFrame = nullptr;
     QFont m_textFont;

@@ -10,9 +10,12 @@
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "session/NotesTree.h"
+#include "settings/OptionList.h"
+#include "settings/SystemParmsFile.h"
 #include "styles/StylesView.h"
 #include "support/MainInstallation.h"
 #include "text/StoredText.h"
+#include "time/DateFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,7 +34,9 @@ namespace {
 
 struct EditorWindow
 {
-    EditorWindow() : controller(start()), w(controller->window()), editor(*w.noteEditor())
+    // `options` changes the stored option list before the program starts.
+    explicit EditorWindow(const std::function<void(OptionList&)>& options = {})
+        : controller(start(options)), w(controller->window()), editor(*w.noteEditor())
     {
         w.resize(1000, 700);
         w.show();
@@ -38,8 +44,16 @@ struct EditorWindow
     }
     ~EditorWindow() { w.close(); }
 
-    std::unique_ptr<MainController> start()
+    std::unique_ptr<MainController> start(const std::function<void(OptionList&)>& options)
     {
+        if (options) {
+            SystemParmsFile file(install.appDir);
+            EXPECT_TRUE(file.ReadSystemParms(install.port));
+            OptionList list(file.parms().options, install.appDir);
+            options(list);
+            file.parms().options = list.text();
+            EXPECT_TRUE(file.WriteSystemParms(install.port));
+        }
         install.options.styleChooser = [this](int, long preselected) {
             return chosenStyle != 0 ? chosenStyle : preselected;
         };
@@ -244,6 +258,151 @@ TEST(EditorWindow, TextDroppedOnThePaneBecomesANewNote)
     QApplication::sendEvent(pane, &again);
     ASSERT_FALSE(win.install.port.shown().empty());
     EXPECT_EQ(win.install.port.shown().back().text, "You can not drop data onto the Styles file");
+}
+
+} // namespace
+
+namespace {
+
+// A note written long ago, with `lines` lines of text after its title, shown in the tree.
+int showOldNote(EditorWindow& win, int lines)
+{
+    DataSetSession& session = win.controller->session();
+    NoteRecord note;
+    note.number = static_cast<std::int32_t>(session.dataSet().NextRecordNumber());
+    note.fileKey = session.currentFileKey();
+    note.created = "20200102030405";
+    note.modified = "20210203040506";
+    note.sectionCount = 2;
+    note.setSectionText(1, "Old");
+    std::string text = "line";
+    for (int i = 1; i < lines; ++i)
+        text += "\r\nline";
+    note.setSectionText(2, text);
+    note.title = "Old";
+    EXPECT_EQ(session.records().WriteRecord(note), kStoreOk);
+    const int item = win.tree().addChild(0, "Old");
+    win.tree().setData(item, std::to_string(note.number));
+    win.controller->ShowItem(item);
+    return item;
+}
+
+std::string shortDate(const std::string& stamp)
+{
+    return FormatStamp(stamp.substr(0, 8), "Short Date");
+}
+
+TEST(EditorWindow, SavingShowsTheNoteFromItsTopWithTheDatesItWasSavedWith)
+{
+    EditorWindow win;
+    const int old = showOldNote(win, 80);
+    const QString oldLine = win.editor.dateLine();
+    ASSERT_TRUE(oldLine.contains(QString::fromStdString(shortDate("20200102"))));
+
+    // Typed at the foot of a long note, saved: the note is shown from its top, nothing current,
+    // and the line says when it was modified now.
+    win.editor.focusSection(2);
+    QTest::keyClick(win.editor.liveBox(), Qt::Key_End, Qt::ControlModifier);
+    win.typeInBox(" more");
+    ASSERT_GT(win.editor.scrollBar()->value(), 0);
+    win.command("btnSave");
+    EXPECT_EQ(win.editor.scrollBar()->value(), 0);
+    EXPECT_EQ(win.editor.currentSection(), 0);
+    const NoteRecord saved = win.noteAt(old);
+    ASSERT_NE(shortDate(saved.modified), shortDate("20210203"));
+    EXPECT_EQ(win.editor.dateLine().toStdString(), "Note Created: " + shortDate("20200102") +
+                                                       "   Modified: " + shortDate(saved.modified));
+
+    // A new note saved shows its own dates, not those of the note shown before it.
+    win.command("btnNewNote");
+    win.typeInBox("Fresh");
+    win.command("btnSave");
+    const NoteRecord fresh = win.noteAt(win.tree().currentIndex());
+    ASSERT_EQ(UnescapeDelims(fresh.title), "Fresh");
+    const QString line = win.editor.dateLine();
+    EXPECT_TRUE(
+        line.startsWith(QString::fromStdString("Note Created: " + shortDate(fresh.created))))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains(QString::fromStdString(shortDate("20200102"))));
+}
+
+// The label box takes the text box's keys: Ctrl+D, Ctrl+T, Shift+F3 and Ctrl+Backspace.
+TEST(EditorWindow, TheLabelBoxTakesTheEditorsKeys)
+{
+    EditorWindow win;
+    win.editor.dateText = [] { return QStringLiteral("13/12/2026"); };
+    win.editor.timeText = [] { return QStringLiteral("09:30 AM"); };
+    const int note = win.newNote("Labels");
+    win.controller->ShowItem(note);
+    struct Case
+    {
+        const char* typed;
+        QKeyCombination key;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Due ", Qt::CTRL | Qt::Key_D, "Due 13/12/2026"},
+        {"At ", Qt::CTRL | Qt::Key_T, "At 09:30 AM"},
+        {"phone", Qt::SHIFT | Qt::Key_F3, "PHONE"},
+        {"call back", Qt::CTRL | Qt::Key_Backspace, "call "},
+    };
+    for (const Case& c : cases) {
+        win.command("btnLabel");
+        QLineEdit* box = win.editor.labelBox();
+        ASSERT_FALSE(box->isHidden()) << c.typed;
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(box->text().toStdString(), c.label) << c.typed;
+    }
+    // Shift+F3 again on the same word steps on to lower case, then proper case.
+    win.command("btnLabel");
+    QLineEdit* box = win.editor.labelBox();
+    box->selectAll();
+    QTest::keyClicks(box, "home phone");
+    for (const char* expected : {"HOME phone", "home phone", "Home phone", "HOME phone"}) {
+        box->setCursorPosition(2);
+        QTest::keyClick(box, Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(box->text().toStdString(), expected);
+    }
+    win.command("btnSave");
+    const NoteRecord saved = win.noteAt(win.tree().currentIndex());
+    const int last = saved.sectionCount;
+    ASSERT_GE(last, 5);
+    EXPECT_EQ(saved.sectionLabel(last - 4), "Due 13/12/2026");
+    EXPECT_EQ(saved.sectionLabel(last - 1), "call ");
+    EXPECT_EQ(saved.sectionLabel(last), "HOME phone");
+}
+
+// Escape cancels the edit in progress when option 48 says so, and leaves it alone otherwise.
+TEST(EditorWindow, EscapeCancelsAnEditWhenTheOptionSaysSo)
+{
+    for (const bool escapeCancels : {true, false}) {
+        SCOPED_TRACE(escapeCancels);
+        EditorWindow win([escapeCancels](OptionList& options) {
+            options.setFlag(OptionList::EscapeCancels, escapeCancels);
+        });
+        const int note = win.newNote("Kept");
+        win.controller->ShowItem(note);
+        const int sections = win.editor.sectionCount();
+        win.editor.focusSection(1);
+        QTest::keyClick(win.editor.liveBox(), Qt::Key_End);
+        win.typeInBox(" changed");
+        ASSERT_TRUE(win.controller->session().noteDirty());
+        QTest::keyClick(win.editor.liveBox(), Qt::Key_Escape);
+        EXPECT_EQ(win.controller->session().noteDirty(), !escapeCancels);
+        EXPECT_EQ(win.editor.sections()[0].text, escapeCancels ? "Kept" : "Kept changed");
+        EXPECT_EQ(win.w.isToolEnabled(QStringLiteral("btnSave")), !escapeCancels);
+
+        // The same from a label being typed.
+        win.command("btnLabel");
+        ASSERT_FALSE(win.editor.labelBox()->isHidden());
+        QTest::keyClicks(win.editor.labelBox(), "Where:");
+        QTest::keyClick(win.editor.labelBox(), Qt::Key_Escape);
+        EXPECT_EQ(win.controller->session().noteDirty(), !escapeCancels);
+        EXPECT_EQ(win.editor.sectionCount(), escapeCancels ? sections : sections + 1);
+        EXPECT_EQ(UnescapeDelims(win.noteAt(note).title), "Kept");
+    }
 }
 
 } // namespace

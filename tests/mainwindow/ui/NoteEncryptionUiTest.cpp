@@ -1,16 +1,24 @@
+#include "dataset/Records.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionTextBox.h"
+#include "session/TreeItems.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
 #include "setup/FirstStart.h"
+#include "support/MainInstallation.h"
 #include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
 
+#include <QAction>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace norvo;
+using norvo::test::Installation;
 using norvo::test::TempDir;
 
 namespace {
@@ -84,6 +92,89 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     port.answerMessage(Answer::Yes);
     EXPECT_TRUE(pane->prepareDragOut());
     controller.window().close();
+}
+
+// What gets sealed or opened is what the editor holds: an edit saved a moment before and one
+// still being typed, through the encrypt tool and the lock panel.
+TEST(NoteEncryptionUi, TheEditorsNewestTextIsSealedAndOpened)
+{
+    Installation install;
+    std::unique_ptr<MainController> controller = install.start();
+    frm1& w = controller->window();
+    w.resize(1000, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    NoteEditor& editor = *w.noteEditor();
+    ScriptedUserPort& port = install.port;
+    const auto command = [&w](const char* tool) {
+        const QList<QAction*> actions = w.tools().actions(QString::fromLatin1(tool));
+        ASSERT_FALSE(actions.isEmpty()) << tool;
+        ASSERT_TRUE(actions.first()->isEnabled()) << tool;
+        actions.first()->trigger();
+    };
+    // Types at the end of the note's last section.
+    const auto typeAtEnd = [&editor](const char* text) {
+        editor.focusSection(editor.sectionCount());
+        ASSERT_FALSE(editor.liveBox()->isHidden());
+        QTest::keyClick(editor.liveBox(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor.liveBox(), QString::fromLatin1(text));
+    };
+    const auto lastText = [&editor] {
+        return editor.sectionCount() > 0 ? editor.sections().back().text : std::string();
+    };
+    const auto lockPanel = [&w] { emit w.statBar()->Click(NrvStatBar::LockPanel); };
+
+    // A note shown, then a new one written and saved: the commands act on the new one.
+    TreeList& tree = controller->session().noteTree();
+    command("btnNewNote");
+    QTest::keyClicks(editor.liveBox(), QStringLiteral("Other"));
+    command("btnSave");
+    controller->ShowItem(tree.currentIndex());
+    command("btnNewNote");
+    QTest::keyClicks(editor.liveBox(), QStringLiteral("Bank"));
+    command("btnSave");
+    command("btnFreeForm");
+    QTest::keyClicks(editor.liveBox(), QStringLiteral("pin 4321"));
+    command("btnSave");
+    const std::string key = std::to_string(RecordNumberOf(tree.item(tree.currentIndex()).data));
+    const auto stored = [&] {
+        NoteRecord note;
+        EXPECT_TRUE(controller->session().records().ReadRecordByKey(key, note));
+        return note;
+    };
+
+    typeAtEnd(" saved");
+    command("btnSave");
+    typeAtEnd(" typed");
+    for (int i = 0; i < 3; ++i) // define, confirm, and option 45's question
+        port.answerPassword("marmalade7");
+    command("btnEncrypt");
+    ASSERT_TRUE(stored().isSealed());
+    EXPECT_EQ(stored().sectionTexts.find("pin 4321"), std::string::npos);
+    EXPECT_FALSE(controller->session().noteDirty());
+    port.answerPassword("marmalade7");
+    lockPanel();
+    EXPECT_EQ(lastText(), "pin 4321 saved typed");
+
+    // Locked again from the lock panel with an edit unsaved.
+    typeAtEnd(" again");
+    port.answerPassword("marmalade7");
+    lockPanel();
+    ASSERT_TRUE(stored().isSealed());
+    EXPECT_NE(lastText(), "pin 4321 saved typed again");
+    port.answerPassword("marmalade7");
+    lockPanel();
+    EXPECT_EQ(lastText(), "pin 4321 saved typed again");
+
+    // Un-encrypted with an edit unsaved.
+    typeAtEnd(" plain");
+    port.answerPassword("marmalade7");
+    command("btnEncrypt");
+    const NoteRecord plain = stored();
+    EXPECT_FALSE(plain.isSealed());
+    EXPECT_EQ(plain.sectionText(plain.sectionCount), "pin 4321 saved typed again plain");
+    EXPECT_FALSE(controller->session().noteDirty());
+    w.close();
 }
 
 } // namespace

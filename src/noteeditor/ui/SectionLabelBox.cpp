@@ -1,0 +1,85 @@
+#include "noteeditor/ui/SectionLabelBox.h"
+
+#include "noteeditor/TypingEdits.h"
+
+#include <QKeyEvent>
+
+namespace norvo {
+
+namespace {
+
+// Characters of `text` before byte `bytes` of its UTF-8 form.
+int charsBefore(const std::string& utf8, std::size_t bytes)
+{
+    return static_cast<int>(QString::fromStdString(utf8.substr(0, bytes)).size());
+}
+
+} // namespace
+
+SectionLabelBox::SectionLabelBox(QWidget* parent) : QLineEdit(parent) {}
+
+void SectionLabelBox::replaceRange(int start, int end, const QString& text)
+{
+    // insert() goes through the box's own editing, so the change is undoable and reported
+    // as typed (textEdited), which marks the note modified.
+    setSelection(start, end - start);
+    insert(text);
+}
+
+void SectionLabelBox::cycleCase()
+{
+    const std::string utf8 = text().toStdString();
+    int start = selectionStart();
+    int end = start + static_cast<int>(selectedText().size());
+    if (!hasSelectedText()) {
+        const Range word = WordAt(utf8, text().left(cursorPosition()).toStdString().size());
+        if (word.start == word.end)
+            return;
+        start = charsBefore(utf8, word.start);
+        end = charsBefore(utf8, word.end);
+    }
+    // Repeated presses at the same place step upper, lower, proper case.
+    m_caseStep = start == m_casePosition ? (m_caseStep + 1) % 3 : 0;
+    m_casePosition = start;
+    const QString changed = QString::fromStdString(
+        ChangeCase(text().mid(start, end - start).toStdString(), m_caseStep));
+    replaceRange(start, end, changed);
+    setSelection(start, static_cast<int>(changed.size()));
+}
+
+void SectionLabelBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_Backspace: {
+            // From just after the previous blank up to the caret.
+            const std::string utf8 = text().toStdString();
+            const TextEdit edit =
+                DeleteWordLeft(utf8, text().left(cursorPosition()).toStdString().size());
+            const int start = charsBefore(utf8, edit.caret);
+            if (start < cursorPosition())
+                replaceRange(start, cursorPosition(), QString());
+            return;
+        }
+        case Qt::Key_D:
+            if (dateText)
+                insert(dateText());
+            return;
+        case Qt::Key_T:
+            if (timeText)
+                insert(timeText());
+            return;
+        default:
+            break;
+        }
+    }
+    if (mods == Qt::ShiftModifier && key == Qt::Key_F3) {
+        cycleCase();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace norvo
