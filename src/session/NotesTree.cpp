@@ -165,6 +165,17 @@ void NotesTree::ShowItem()
     m_view.setStatusText(status);
 }
 
+void NotesTree::CreationModified()
+{
+    if (!m_creationPending)
+        return;
+    m_noteEditable = true;
+    for (const char* tool : kEditTools)
+        m_view.setToolEnabled(tool, true);
+    m_view.setToolEnabled("btnSndEmail", true);
+    m_view.setToolEnabled("btnEncrypt", true);
+}
+
 void NotesTree::SelectItem(int index)
 {
     TreeList& t = tree();

@@ -134,6 +134,9 @@ public:
     void setInteractive(bool on) { m_interactive = on; }
     // Whether the shown note can be edited (it was shown and is not the root).
     bool noteEditable() const { return m_noteEditable; }
+    // The first change to a note being created: from now on it is an editable note, so the
+    // tools of one come on (they stay on once it is saved, until another item is shown).
+    void CreationModified();
 
     // ---- Showing -----------------------------------------------------------------------------
     // Shows the current item: saves pending edits, reads its note, reports the tools to enable,

@@ -180,6 +180,16 @@ StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList&
                                      const StyleInterchangeFile& file, long conversion,
                                      const std::string& now)
 {
+    std::vector<bool> chosen;
+    for (const StyleInterchangeEntry& entry : file.styles)
+        chosen.push_back(TakenByConversion(entry, conversion));
+    return ImportChosenStyles(dataSet, port, styles, file, chosen, now);
+}
+
+StyleImportResult ImportChosenStyles(DataSet& dataSet, UserPort& port, TreeList& styles,
+                                     const StyleInterchangeFile& file,
+                                     const std::vector<bool>& chosen, const std::string& now)
+{
     StyleImportResult result;
     if (dataSet.IsReadOnly() || !dataSet.isOpen())
         return {false, 0};
@@ -193,11 +203,12 @@ StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList&
     };
     std::vector<Stored> stored;
     StoreStatus status = store.beginBulk();
-    for (const StyleInterchangeEntry& entry : file.styles) {
+    for (std::size_t k = 0; k < file.styles.size(); ++k) {
         if (status != kStoreOk)
             break;
-        if (!TakenByConversion(entry, conversion))
+        if (k >= chosen.size() || !chosen[k])
             continue;
+        const StyleInterchangeEntry& entry = file.styles[k];
         std::optional<std::int32_t> number = StandardNumberOf(entry);
         if (!number)
             number = static_cast<std::int32_t>(dataSet.NextRecordNumber());

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvo {
 
@@ -70,6 +71,10 @@ struct [[nodiscard]] StyleImportResult
 StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList& styles,
                                      const StyleInterchangeFile& file, long conversion,
                                      const std::string& now);
+// The same import of the styles the user chose: one flag per style of the file.
+StyleImportResult ImportChosenStyles(DataSet& dataSet, UserPort& port, TreeList& styles,
+                                     const StyleInterchangeFile& file,
+                                     const std::vector<bool>& chosen, const std::string& now);
 
 // What the loading of a data set does after its styles tree is loaded: installs the standard
 // styles from `appDir`'s StandardStyles.nvs when the tree lacks them. Nothing on a read-only

@@ -134,3 +134,26 @@ TEST_F(Opened, AMissingOrDamagedStandardFileIsReportedAndNothingChanges)
     EXPECT_EQ(styles.count(), 0);
     EXPECT_FALSE(records.RecordExistsExactly("-101"));
 }
+
+TEST_F(Opened, OnlyTheChosenStylesAreImportedAndAnOrdinaryStyleTwiceMakesTwo)
+{
+    StyleInterchangeFile file = ShippedStandardStyles("20240101");
+    StyleInterchangeEntry recipe = file.styles[0];
+    recipe.name = "Recipe";
+    recipe.recordNumber = 0;
+    file.styles.push_back(recipe);
+    std::vector<bool> chosen(file.styles.size(), false);
+    chosen.back() = true;
+    ASSERT_EQ(ImportChosenStyles(dataSet, port, styles, file, chosen, kNow).imported, 1);
+    ASSERT_EQ(ImportChosenStyles(dataSet, port, styles, file, chosen, kNow).imported, 1);
+    const std::vector<long> values = storedValues();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_GT(values[0], 0);
+    EXPECT_GT(values[1], 0);
+    EXPECT_NE(values[0], values[1]);
+    for (long value : values) {
+        NoteRecord style;
+        ASSERT_TRUE(records.ReadRecordByKey(std::to_string(value), style));
+        EXPECT_EQ(UnescapeDelims(style.title), "Recipe");
+    }
+}

@@ -272,6 +272,8 @@ void EditorController::noteModifiedChanged(bool modified)
     m_parts.session->SetSaveButtons(modified || creating ? 0 : -1);
     if (!modified)
         m_parts.window->noteEditor()->setModified(false);
+    else if (creating && m_parts.session->view() == kNotesView)
+        m_parts.notes->CreationModified();
     else if (!creating)
         m_parts.windowUi->setStatusText(m_parts.session->view() == kNotesView ? "Note Modified"
                                                                               : "Style Modified");

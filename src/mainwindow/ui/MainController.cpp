@@ -3,6 +3,7 @@
 #include "dataset/NoteEncryption.h"
 #include "dataset/TreeFiles.h"
 #include "mainwindow/HandOffQueue.h"
+#include "mainwindow/HandedFile.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/FileSelector.h"
@@ -76,6 +77,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_handOff = std::make_unique<HandOffQueue>(
         [this] { m_windowUi->postDelayedEvent(DelayedEvent::kOpenPendingFile); });
     parts.handOff = m_handOff.get();
+    m_handOff->setOpener([this](const std::string& path) { return openHandedFile(path); });
     m_programCommands = std::make_unique<ProgramCommands>(parts);
     m_startup = std::make_unique<MainStartup>(
         parts, MainStartup::Hooks{[this](int index) { ShowItem(index); },
@@ -196,6 +198,20 @@ const std::deque<std::string>& MainController::pendingFiles() const
 void MainController::setFileOpener(std::function<bool(const std::string& path)> opener)
 {
     m_handOff->setOpener(std::move(opener));
+}
+
+bool MainController::openHandedFile(const std::string& path)
+{
+    if (!m_session->dataLoaded()) {
+        m_port->showMessage("No DataSet is open, so this file was not opened:\r\n" + path,
+                            MsgCode::OkInformation, kProgramTitle);
+        return false;
+    }
+    const HandedFileKind kind = KindOfHandedFile(path);
+    if (kind == HandedFileKind::StyleInterchange)
+        return m_stylesUi->importStyleFile(path);
+    m_port->showMessage(NotOpenedMessage(kind, path), MsgCode::OkInformation, kProgramTitle);
+    return false;
 }
 
 void MainController::handOffReceived(const QString& line)

@@ -71,13 +71,16 @@ public:
     const UserFonts& userFonts() const { return m_startup->userFonts(); }
     // The files a second copy handed over (or that were dropped) and are still to be opened.
     const std::deque<std::string>& pendingFiles() const;
-    // What happens to a handed-over or dropped file; by default it waits in pendingFiles()
-    // until the interchange, import and link windows exist to take it.
+    // What a handed-over or dropped file opens (by default openHandedFile).
     void setFileOpener(std::function<bool(const std::string& path)> opener);
+    // The style import for a style interchange file; any other kind is refused with a message
+    // naming what is not handled yet.
+    bool openHandedFile(const std::string& path);
 
 public slots:
     // The running copy's side of a second start (window message 1174).
     void handOffReceived(const QString& line);
+
     void raiseWindow();
     // The user made a tree item current (a click, a key move): shows the note and its dates.
     void ShowItem(long index);

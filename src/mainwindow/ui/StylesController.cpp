@@ -8,10 +8,15 @@
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "platform/ModalCount.h"
+#include "platform/UserPort.h"
 #include "session/DataSetSession.h"
+#include "session/NotesTree.h"
 #include "session/WindowIds.h"
+#include "setup/StandardStyles.h"
 #include "styles/StylesView.h"
+#include "styles/ui/frmNVS.h"
 #include "styles/ui/prStyles.h"
+#include "time/DayNumber.h"
 #include "widgets/QtText.h"
 #include "widgets/TreeListView.h"
 
@@ -96,6 +101,52 @@ void StylesController::showStyleMenu(const QPoint& where)
     }
     ModalCount::Scope modal;
     menu.exec(where);
+}
+
+bool StylesController::importStyleFile(const std::string& path)
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded())
+        return false;
+    if (session.readOnly()) {
+        m_parts.port->showMessage("This DataSet is open for Read Only access: no styles can be "
+                                  "imported into it.\r\n" +
+                                      path,
+                                  MsgCode::OkInformation, kProgramTitle);
+        return false;
+    }
+    // The import changes the styles list under whatever is being edited.
+    if (session.noteDirty()) {
+        if (!session.SaveIt(false))
+            return false;
+    } else if (m_parts.notes->creationPending()) {
+        m_parts.notes->CancelEdit();
+    } else if (m_parts.styles->creationPending()) {
+        m_parts.styles->CancelEdit();
+    }
+    frmNVS dialog(
+        *m_parts.port,
+        [this, &session](const StyleInterchangeFile& file, const std::vector<bool>& chosen) {
+            setBusy(true);
+            const bool imported = ImportChosenStyles(session.dataSet(), *m_parts.port,
+                                                     session.styleTree(), file, chosen, NowStamp())
+                                      .ok;
+            setBusy(false);
+            if (imported) {
+                TreeList& styles = session.styleTree();
+                styles.clearSelection();
+                if (session.view() == kStylesView)
+                    m_parts.styles->SelectItem(0);
+                else
+                    styles.setCurrentIndex(0);
+            }
+            return imported;
+        },
+        m_parts.window);
+    if (!dialog.Init(path))
+        return false;
+    ModalCount::Scope modal;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 // ---- StylesTreeView ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "styles/StylesTreeView.h"
 
 #include <QObject>
+#include <string>
 
 class QPoint;
 
@@ -26,6 +27,8 @@ public:
     void addCommands(CommandRouter& router);
     // The user made styles tree item `index` current.
     void showItem(int index);
+    // The style import window for a style interchange file; false when the file was refused.
+    bool importStyleFile(const std::string& path);
 
     // StylesTreeView
     void beep() override;

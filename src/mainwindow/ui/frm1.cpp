@@ -327,6 +327,9 @@ void frm1::setCurrentFileIcon(const QIcon& icon)
 
 void frm1::setToolEnabled(const QString& tool, bool enabled)
 {
+    // Whoever enables the editing tools, spelling stays off without a working checker.
+    if (!m_allowSpeller && tool.compare(QLatin1String("btnSpellCheck"), Qt::CaseInsensitive) == 0)
+        enabled = false;
     m_tools->setEnabled(tool, enabled);
 }
 

@@ -2,15 +2,18 @@
 // the spell check, the file commands and the style asked for a new note or folder.
 
 #include "dataset/Records.h"
+#include "mainwindow/HandedFile.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
+#include "records/StyleInterchange.h"
 #include "session/NotesTree.h"
 #include "settings/DataSetParms.h"
 #include "settings/SystemParmsFile.h"
 #include "setup/StandardStyles.h"
+#include "styles/ui/frmNVS.h"
 #include "support/MainInstallation.h"
 #include "support/ModalDriver.h"
 #include "text/StoredText.h"
@@ -18,13 +21,18 @@
 #include "widgets/TreeListView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -310,6 +318,149 @@ TEST(WindowCommands, TheToolbarAsksForTheStylesOfANewNoteOrFolderWhenOption24IsO
     off.command("btnNewFldr", true);
     EXPECT_TRUE(off.chooserCalls.empty());
     EXPECT_EQ(off.tree().item(off.tree().currentIndex()).data, "-111");
+}
+
+TEST(WindowCommands, TypingInANewNoteTurnsItsToolsOnAndSavingKeepsThemOn)
+{
+    Window win;
+    const char* tools[] = {"btnLabel", "mnuAddSection", "btnSpellCheck", "btnEncrypt"};
+    win.command("btnNewNote", true);
+    ASSERT_EQ(win.tree().item(win.tree().currentIndex()).data, "-111");
+    for (const char* tool : tools)
+        EXPECT_FALSE(win.enabled(tool)) << tool << " before typing";
+    QTest::keyClicks(win.w.noteEditor()->liveBox(), "Groceries");
+    for (const char* tool : tools)
+        EXPECT_TRUE(win.enabled(tool)) << tool << " after typing";
+    win.command("btnSave", true);
+    for (const char* tool : tools)
+        EXPECT_TRUE(win.enabled(tool)) << tool << " after saving";
+    // They work on the saved note without clicking it first.
+    const int sections = win.w.noteEditor()->sectionCount();
+    win.command("btnLabel");
+    EXPECT_EQ(win.w.noteEditor()->sectionCount(), sections + 1);
+}
+
+// A style file with an ordinary style ("Recipe": a labelled and a free-form section) and the
+// standard style -104 under another name, so that its replacing the one on file shows.
+std::string writeStyleFile(const std::string& dir)
+{
+    StyleInterchangeFile file = ShippedStandardStyles("20240101");
+    StyleInterchangeEntry standard;
+    for (const StyleInterchangeEntry& entry : file.styles)
+        if (entry.recordNumber == kStyleNotes)
+            standard = entry;
+    standard.name = "Plain Notes 2";
+    StyleInterchangeEntry recipe;
+    recipe.name = "Recipe";
+    recipe.sectionCount = 2;
+    recipe.sectionKinds = "0\xFE"
+                          "1";
+    recipe.linkFlags = "0\xFE"
+                       "0";
+    recipe.sectionLabels = "Dish:\xFE";
+    recipe.sectionTexts = "\xFE"
+                          "Mix everything and bake it for forty minutes or so";
+    file.styles = {recipe, standard};
+    const std::string path = dir + "/Kitchen.nvs";
+    EXPECT_TRUE(WriteStyleInterchangeFile(path, file));
+    return path;
+}
+
+std::vector<std::string> styleNames(Window& win)
+{
+    std::vector<std::string> names;
+    const TreeList& styles = win.controller->session().styleTree();
+    for (int i = 1; i < styles.count(); ++i)
+        names.push_back(styles.item(i).text);
+    return names;
+}
+
+long countOf(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::count(names.begin(), names.end(), name);
+}
+
+TEST(WindowCommands, AHandedOverStyleFileOpensTheStyleImportForTheCheckedStyles)
+{
+    Window win;
+    const std::string path = writeStyleFile(win.install.appDir);
+    bool shown = false;
+    ModalDriver driver([&](QWidget* dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->objectName(), "frmNVS");
+        EXPECT_EQ(dialog->windowTitle(), "Kitchen.nvs -  Import Norvo! Styles ");
+        auto* list = child<QListWidget>(dialog, "tlStyles");
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_FALSE(list->item(0)->font().bold());
+        EXPECT_TRUE(list->item(1)->font().bold());
+        // The first style is previewed: the label, then a free text cut at 34 characters.
+        EXPECT_EQ(static_cast<frmNVS*>(dialog)->previewLines(),
+                  (QStringList{"Dish: ", "Mix everything and bake it for for"}));
+        auto* checked = child<QPushButton>(dialog, "cmd_0");
+        EXPECT_FALSE(checked->isEnabled());
+        list->item(0)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(checked->isEnabled());
+        checked->click();
+    });
+    win.controller->handOffReceived(QString::fromStdString(path));
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 3000);
+    const std::vector<std::string> names = styleNames(win);
+    EXPECT_EQ(countOf(names, "Recipe"), 1);
+    EXPECT_EQ(countOf(names, "Plain Notes 2"), 0);
+    EXPECT_TRUE(win.install.port.messages().empty());
+    // The new style is stored and shapes notes.
+    const TreeList& styles = win.controller->session().styleTree();
+    int item = 1;
+    while (item < styles.count() && styles.item(item).text != "Recipe")
+        ++item;
+    ASSERT_LT(item, styles.count());
+    EXPECT_GT(styles.item(item).value, 0);
+    NoteRecord style;
+    ASSERT_TRUE(win.controller->session().records().ReadRecordByKey(
+        std::to_string(styles.item(item).value), style));
+    EXPECT_EQ(style.sectionCount, 2);
+}
+
+TEST(WindowCommands, DroppedFilesOpenInTurnAndAnInterchangeFileIsRefusedWithAWord)
+{
+    Window win;
+    const std::string styleFile = writeStyleFile(win.install.appDir);
+    const std::string interchange = win.install.appDir + "/Export.nvx";
+    const std::vector<std::string> before = styleNames(win);
+    win.install.port.answerMessage(Answer::Cancel); // the standard-style warning, the first time
+    win.install.port.answerMessage(Answer::Ok);
+    int imports = 0;
+    ModalDriver driver([&](QWidget* dialog) {
+        auto* all = child<QPushButton>(dialog, "cmd_2");
+        all->click(); // turned back at the warning: the window stays
+        EXPECT_TRUE(dialog->isVisible());
+        imports = static_cast<int>(win.install.port.messages().size());
+        all->click();
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(styleFile)),
+                  QUrl::fromLocalFile(QString::fromStdString(interchange))});
+    QWidget* pane = win.w.noteEditor()->pane();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &drop);
+    ASSERT_TRUE(driver.acted());
+    EXPECT_EQ(imports, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(win.install.port.messages().size(), std::size_t(3), 3000);
+    const std::vector<std::string> messages = win.install.port.messages();
+    EXPECT_EQ(messages[0], "Warning - Standard Styles (shown in Bold Face) will replace the "
+                           "Standard Styles on file");
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[2], NotOpenedMessage(HandedFileKind::Interchange, interchange));
+    // The standard style replaced the one on file: one item for it, under its new name.
+    const std::vector<std::string> names = styleNames(win);
+    EXPECT_EQ(names.size(), before.size() + 1);
+    EXPECT_EQ(countOf(names, "Recipe"), 1);
+    EXPECT_EQ(countOf(names, "Plain Notes 2"), 1);
+    const TreeList& styles = win.controller->session().styleTree();
+    EXPECT_EQ(styles.item(styles.findValue(kStyleNotes)).text, "Plain Notes 2");
 }
 
 } // namespace
