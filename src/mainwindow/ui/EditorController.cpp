@@ -148,6 +148,10 @@ void EditorController::addCommands(CommandRouter& router)
                [this] { m_parts.window->noteEditor()->setInsertMode(true); });
     router.add(QStringLiteral("btnSave"), [this] { saveCommand(); });
     router.add(QStringLiteral("btnSpellCheck"), [this] { runSpellCheck(); });
+    router.add(QStringLiteral("keySpellCheck"), [this] {
+        if (m_parts.window->allowSpeller())
+            runSpellCheck();
+    });
 }
 
 bool EditorController::openSpeller(const std::string& appDir)

@@ -23,15 +23,17 @@ const QStringList& all()
         QStringList list = windowTools();
         // Commands carried out by the program through its CommandRouter; add each one here
         // when its route is added.
-        list << QStringList{"btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys",
-                            "btnHelpHelp", "btnBackup", "mnuSwStyles", "btnEncrypt",
-                            "mnuRebuildTree",
-                            // the notes tree
-                            "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack",
-                            "btnFwd", "mnuChgName", "mnuNewFile", "mnuDeleteFile",
-                            // the note editor
-                            "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered",
-                            "mnuAddSection", "mnuInsSection", "btnSpellCheck"};
+        list << QStringList{
+            "btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys", "btnHelpHelp",
+            "btnBackup", "mnuSwStyles", "btnEncrypt", "mnuRebuildTree",
+            // the notes tree
+            "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
+            "mnuNewFile", "mnuDeleteFile",
+            // the note editor
+            "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered", "mnuAddSection",
+            "mnuInsSection", "btnSpellCheck",
+            // keys without a tool: F7, Insert, Alt+Insert, Alt+N
+            "keySpellCheck", "keyNewNote", "keyNewNoteAskStyle", "keyNewFolderAskStyle"};
         return list;
     }();
     return tools;

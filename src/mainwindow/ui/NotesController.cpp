@@ -27,6 +27,8 @@ constexpr int kChooseFileNoteStyle = 2;
 constexpr int kChooseFileFolderStyle = 3;
 // The file list's entry of the styles.
 constexpr int kStylesEntry = 1;
+// The mode of a new note or folder that opens the style chooser.
+constexpr int kAskForStyle = 4;
 
 } // namespace
 
@@ -59,6 +61,16 @@ void NotesController::addCommands(CommandRouter& router)
     router.add(
         QStringLiteral("btnNewFldr"),
         [this, &notes] { treeCommand([&] { (void)notes.NewFolder(newItemMode()); }); }, kNotesView);
+    // The keys choose for themselves whether the style is asked for.
+    router.add(
+        QStringLiteral("keyNewNote"),
+        [this, &notes] { treeCommand([&] { (void)notes.NewNote(0); }); }, kNotesView);
+    router.add(
+        QStringLiteral("keyNewNoteAskStyle"),
+        [this, &notes] { treeCommand([&] { (void)notes.NewNote(kAskForStyle); }); }, kNotesView);
+    router.add(
+        QStringLiteral("keyNewFolderAskStyle"),
+        [this, &notes] { treeCommand([&] { (void)notes.NewFolder(kAskForStyle); }); }, kNotesView);
     router.add(
         QStringLiteral("btnDelete"), [this] { deleteCommand(); }, kNotesView);
     router.add(
@@ -89,7 +101,6 @@ void NotesController::addCommands(CommandRouter& router)
 
 int NotesController::newItemMode() const
 {
-    constexpr int kAskForStyle = 4;
     return m_parts.session->options().promptForStyle() ? kAskForStyle : 0;
 }
 

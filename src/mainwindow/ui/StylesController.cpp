@@ -44,6 +44,10 @@ void StylesController::addCommands(CommandRouter& router)
 {
     router.add(
         QStringLiteral("btnNewNote"), [this] { (void)m_parts.styles->NewStyle(); }, kStylesView);
+    // Insert and Alt+Insert make a new style here (there is no style to choose for one).
+    for (const char* key : {"keyNewNote", "keyNewNoteAskStyle"})
+        router.add(
+            QString::fromLatin1(key), [this] { (void)m_parts.styles->NewStyle(); }, kStylesView);
     router.add(
         QStringLiteral("btnDelete"), [this] { deleteCommand(); }, kStylesView);
     router.add(

@@ -157,6 +157,21 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, &frm1::dropFileList);
     }
+    // Keys of commands that have no tool of their own (or, for F7, whatever state its tool is
+    // in): they reach the commands by name, and only while a data set is open.
+    const std::pair<QKeySequence, const char*> keyCommands[] = {
+        {QKeySequence(Qt::Key_F7), "keySpellCheck"},
+        {QKeySequence(Qt::Key_Insert), "keyNewNote"},
+        {QKeySequence(Qt::ALT | Qt::Key_Insert), "keyNewNoteAskStyle"},
+        {QKeySequence(Qt::ALT | Qt::Key_N), "keyNewFolderAskStyle"}};
+    for (const auto& [key, command] : keyCommands) {
+        auto* shortcut = new QShortcut(key, this);
+        const QString name = QString::fromLatin1(command);
+        connect(shortcut, &QShortcut::activated, this, [this, name] {
+            if (dataLoaded())
+                emit commandTriggered(name);
+        });
+    }
     connect(m_fileSelector, &FileSelector::popupDismissed, this,
             [this] { (m_view == kStylesView ? m_styleTree : m_noteTree)->setFocus(); });
 

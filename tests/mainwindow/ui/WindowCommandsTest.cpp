@@ -463,4 +463,40 @@ TEST(WindowCommands, DroppedFilesOpenInTurnAndAnInterchangeFileIsRefusedWithAWor
     EXPECT_EQ(styles.item(styles.findValue(kStyleNotes)).text, "Plain Notes 2");
 }
 
+TEST(WindowCommands, InsertAltInsertAltNAndF7ReachTheirCommandsFromTheKeyboard)
+{
+    Window win; // option 24 is on: the toolbar's New Note would ask for the style
+    QWidget* tree = win.w.noteTreeView();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Insert);
+    EXPECT_TRUE(win.chooserCalls.empty());
+    ASSERT_EQ(win.tree().item(win.tree().currentIndex()).data, "-111");
+    SectionTextBox* box = win.w.noteEditor()->liveBox();
+    QTest::keyClicks(box, "Shoping list");
+
+    SpellingAnswers answers(std::map<QString, QString>{{"Shoping", "Shopping"}});
+    answers.answerNext();
+    QTest::keyClick(box, Qt::Key_F7);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(win.w.noteEditor()->title(), "Shopping list");
+    win.command("btnSave", true);
+
+    // The keys belong to the window: it is the active one again once the spelling window is gone.
+    win.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{4, kStyleNotes}}));
+    EXPECT_TRUE(win.controller->notesTree().creationPending());
+    EXPECT_FALSE(win.controller->notesTree().creatingFolder());
+    win.command("btnCancel", true);
+
+    win.chooserCalls.clear();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(win.chooserCalls,
+              (std::vector<std::pair<int, long>>{{7, kStyleFolders}, {4, kStyleNotes}}));
+    EXPECT_TRUE(win.controller->notesTree().creatingFolder());
+}
+
 } // namespace
