@@ -29,6 +29,8 @@ const QStringList& all()
             // the notes tree
             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
             "mnuNewFile", "mnuDeleteFile",
+            // the styles
+            "btnStdStyles",
             // the note editor
             "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered", "mnuAddSection",
             "mnuInsSection", "btnSpellCheck",

@@ -7,11 +7,13 @@
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "platform/FileFcns.h"
 #include "platform/ModalCount.h"
 #include "platform/UserPort.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
 #include "session/WindowIds.h"
+#include "settings/PrivateIni.h"
 #include "setup/StandardStyles.h"
 #include "styles/StylesView.h"
 #include "styles/ui/frmNVS.h"
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 namespace norvo {
 
@@ -44,6 +47,8 @@ void StylesController::addCommands(CommandRouter& router)
 {
     router.add(
         QStringLiteral("btnNewNote"), [this] { (void)m_parts.styles->NewStyle(); }, kStylesView);
+    router.add(
+        QStringLiteral("btnStdStyles"), [this] { importStandardStyles(); }, kStylesView);
     // Insert and Alt+Insert make a new style here (there is no style to choose for one).
     for (const char* key : {"keyNewNote", "keyNewNoteAskStyle"})
         router.add(
@@ -94,11 +99,13 @@ void StylesController::showStyleMenu(const QPoint& where)
         }
         QAction* action = menu.addAction(QString::fromUtf8(caption));
         action->setObjectName(QStringLiteral("mnuTlStyle_%1").arg(index));
-        // The interchange files arrive with their own window.
-        action->setEnabled(index < StyleMenu::kMakeInterchange);
+        // Writing style files arrives with its own window.
+        action->setEnabled(index != StyleMenu::kMakeInterchange);
         connect(action, &QAction::triggered, this, [this, index] {
             if (index == StyleMenu::kChangeIcon)
                 showIconPicker();
+            else if (index == StyleMenu::kImportInterchange)
+                importChosenStyleFile();
             else
                 (void)m_parts.styles->PopMnuTlStyle(index);
         });
@@ -151,6 +158,35 @@ bool StylesController::importStyleFile(const std::string& path)
         return false;
     ModalCount::Scope modal;
     return dialog.exec() == QDialog::Accepted;
+}
+
+void StylesController::importChosenStyleFile()
+{
+    PrivateIni& settings = *m_parts.settings;
+    settings.SectionName("NVS Files");
+    const std::string lastDir = settings.GetString("LastImportDir", m_parts.session->dataSetPath());
+    const std::string path =
+        m_parts.port->pickFile(FilePickMode::Open, "Select Style Interchange File", lastDir,
+                               "Norvo! Styles (*.nvs)|*.nvs|All Files (*.*)|*.*");
+    if (path.empty())
+        return;
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir != lastDir) {
+        settings.SectionName("NVS Files");
+        (void)settings.IniWrite("LastImportDir", dir);
+    }
+    (void)importStyleFile(path);
+}
+
+void StylesController::importStandardStyles()
+{
+    const std::string path = StandardStylesPath(m_parts.options->appDir);
+    if (!FileExists(path)) {
+        m_parts.port->showMessage("Standard Styles file (" + path + ") is missing!",
+                                  MsgCode::OkInformation, kProgramTitle);
+        return;
+    }
+    (void)importStyleFile(path);
 }
 
 // ---- StylesTreeView ------------------------------------------------------------------------

@@ -29,6 +29,9 @@ public:
     void showItem(int index);
     // The style import window for a style interchange file; false when the file was refused.
     bool importStyleFile(const std::string& path);
+    // The import from a style file the user picks, and from the shipped standard styles.
+    void importChosenStyleFile();
+    void importStandardStyles();
 
     // StylesTreeView
     void beep() override;

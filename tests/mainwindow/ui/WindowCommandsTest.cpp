@@ -499,4 +499,49 @@ TEST(WindowCommands, InsertAltInsertAltNAndF7ReachTheirCommandsFromTheKeyboard)
     EXPECT_TRUE(win.controller->notesTree().creatingFolder());
 }
 
+TEST(WindowCommands, TheStylesViewImportsTheStandardStylesAndAStyleFileTheUserPicks)
+{
+    Window win;
+    win.command("mnuSwStyles");
+    const std::vector<std::string> before = styleNames(win);
+
+    // The standard file again: after the warning each standard style is replaced, not doubled.
+    win.install.port.answerMessage(Answer::Ok);
+    {
+        ModalDriver driver([](QWidget* dialog) { child<QPushButton>(dialog, "cmd_2")->click(); });
+        win.command("btnStdStyles");
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(styleNames(win).size(), before.size());
+
+    // The styles tree's pop-up menu asks for the file, then opens the import window.
+    const std::string path = writeStyleFile(win.install.appDir);
+    win.install.port.answerFile(path);
+    ModalDriver driver([](QWidget* dialog) {
+        auto* list = child<QListWidget>(dialog, "tlStyles");
+        list->item(0)->setCheckState(Qt::Checked);
+        child<QPushButton>(dialog, "cmd_0")->click();
+    });
+    TreeListView* view = win.w.styleTreeView();
+    const int item = 1;
+    win.controller->ShowItem(item);
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* import = menu->findChild<QAction*>("mnuTlStyle_9");
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(import->isEnabled());
+        menu->setActiveAction(import);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QRect at = view->visualRect(view->treeListModel()->indexOf(item));
+    emit view->customContextMenuRequested(at.center());
+    EXPECT_TRUE(driver.acted());
+    const std::vector<std::string> names = styleNames(win);
+    EXPECT_EQ(names.size(), before.size() + 1);
+    EXPECT_EQ(countOf(names, "Recipe"), 1);
+    ASSERT_FALSE(win.install.port.shown().empty());
+    EXPECT_EQ(win.install.port.shown().back().text, "Select Style Interchange File");
+}
+
 } // namespace
