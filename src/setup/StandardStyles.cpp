@@ -199,8 +199,15 @@ StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList&
         if (!TakenByConversion(entry, conversion))
             continue;
         std::optional<std::int32_t> number = StandardNumberOf(entry);
-        if (!number)
-            number = static_cast<std::int32_t>(dataSet.NextRecordNumber());
+        if (!number) {
+            const std::optional<long> taken = dataSet.NextRecordNumber();
+            if (!taken) {
+                // Told by the fatal message; the styles stored so far go back with the batch.
+                status = kStoreBulkAborted;
+                break;
+            }
+            number = static_cast<std::int32_t>(*taken);
+        }
         NoteRecord record = StyleRecordOf(entry, *number, now);
         status = store.VmxPut(record.key(), record.toStoreRecord());
         if (status != kStoreOk) {

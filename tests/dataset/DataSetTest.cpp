@@ -128,7 +128,7 @@ TEST(DataSet, EarlyParameterFileOpensReadOnlyForAttachedUsers)
     EXPECT_FALSE(ds.store().holdsLock());
     // Read-only users never write the parameter record.
     const std::string before = TempDir::read(fx.dataSetPath + "/NrvParms");
-    (void)ds.NextRecordNumber();
+    ASSERT_TRUE(ds.NextRecordNumber());
     EXPECT_EQ(TempDir::read(fx.dataSetPath + "/NrvParms"), before);
 }
 

@@ -269,7 +269,7 @@ int showOldNote(EditorWindow& win, int lines)
 {
     DataSetSession& session = win.controller->session();
     NoteRecord note;
-    note.number = static_cast<std::int32_t>(session.dataSet().NextRecordNumber());
+    note.number = static_cast<std::int32_t>(*session.dataSet().NextRecordNumber());
     note.fileKey = session.currentFileKey();
     note.created = "20200102030405";
     note.modified = "20210203040506";
