@@ -9,10 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <set>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -395,9 +395,13 @@ TEST(DataSafety, NothingIsMadeUnderANumberThatCannotBeStored)
     const std::string damaged = "garbage";
     const Caller callers[] = {
         {"new note", [](TreeHarness& h) { ASSERT_TRUE(h.notes->NewNote(0)); },
-         [](TreeHarness& h) { return h.notes->SaveNote("Alpha", {{1, "Text", "typed"}}); }},
+         [](TreeHarness& h) {
+             return h.notes->SaveNote("Alpha", {{1, "Text", "typed"}});
+         }},
         {"new folder", [](TreeHarness& h) { ASSERT_TRUE(h.notes->NewFolder(0)); },
-         [](TreeHarness& h) { return h.notes->SaveNote("Folder A", {{1, "Text", ""}}); }},
+         [](TreeHarness& h) {
+             return h.notes->SaveNote("Folder A", {{1, "Text", ""}});
+         }},
         {"tree rebuild",
          [&damaged](TreeHarness& h) {
              test::TempDir::writeTo(h.fx.dataSetPath + "/Nrv00001", damaged);
@@ -407,9 +411,7 @@ TEST(DataSafety, NothingIsMadeUnderANumberThatCannotBeStored)
          [](TreeHarness& h) { return h.session->RebuildCurrentTree(); }},
         {"copied record",
          [](TreeHarness& h) { h.session->records().importBuffer() = h.record(12); },
-         [](TreeHarness& h) {
-             return h.session->records().NewClipRec(true, "00001").has_value();
-         }},
+         [](TreeHarness& h) { return h.session->records().NewClipRec(true, "00001").has_value(); }},
     };
     for (const Caller& caller : callers) {
         SCOPED_TRACE(caller.name);
