@@ -276,7 +276,7 @@ void BM_SaveNoteOf500Sections(benchmark::State& state)
     NoteEditor& editor = shown.editor;
     editor.BuildNote(note, true);
     NoteRecord& buffer = records.noteBuffer();
-    buffer.number = static_cast<std::int32_t>(dataSet.NextRecordNumber());
+    buffer.number = static_cast<std::int32_t>(*dataSet.NextRecordNumber());
     buffer.fileKey = "00001";
     buffer.title = "Benchmark";
     if (!records.UpdateNote(false, editor.sections(), true)) {

@@ -74,6 +74,7 @@ std::string DataSet::treeDamage(const std::string& path) const
 bool DataSet::OpenDataSetParms(const std::string& path)
 {
     m_parmsOpen = false;
+    m_parmsWriteFailed = false;
     m_damagedTrees.clear();
     if (!DirExists(path)) {
         m_port.showMessage("Unable to locate the Data Set - " + path, 0, kProgramTitle);
@@ -121,15 +122,26 @@ bool DataSet::OpenDataSetParms(const std::string& path)
 
 bool DataSet::WriteDataSetParms()
 {
+    return writeParms({});
+}
+
+bool DataSet::writeParms(const std::string& lost)
+{
     if (!m_parmsOpen || m_access == Access::ReadOnly)
         return true;
+    // Told once: the program is ending, and the shutdown's own writes must not repeat it.
+    if (m_parmsWriteFailed)
+        return false;
     std::string target =
         m_path + "/" +
         std::string(m_earlyName ? DataSetParms::kEarlyFileName : DataSetParms::kFileName);
     if (const BinaryRecord::Status written = m_parms.writeFile(target); !written) {
+        m_parmsWriteFailed = true;
         m_port.showMessage("Fatal Error - NrvParms.Dir File I/O error\n\n" +
-                               WriteFailureText(written.error, written.message),
+                               WriteFailureText(written.error, written.message) +
+                               (lost.empty() ? std::string() : "\n\n" + lost),
                            MsgCode::OkStop, kProgramTitle);
+        m_hooks.parmsWriteFailed();
         return false;
     }
     return true;
@@ -424,20 +436,29 @@ bool DataSet::DeleteFile(long fileListItems, const std::vector<std::string>& not
     return true;
 }
 
-long DataSet::NextRecordNumber()
+std::optional<long> DataSet::nextNumber(std::int32_t DataSetParms::*counter, const char* kind)
 {
-    long number = m_parms.nextRecordNumber;
-    ++m_parms.nextRecordNumber;
-    (void)WriteDataSetParms();
+    if (m_parmsWriteFailed)
+        return std::nullopt;
+    const long number = m_parms.*counter;
+    ++(m_parms.*counter);
+    if (!writeParms(std::string("The new item was not saved: no ") + kind +
+                    " number could be stored for it.")) {
+        // The record keeps what is on disk, which is what the next start hands out.
+        m_parms.*counter = static_cast<std::int32_t>(number);
+        return std::nullopt;
+    }
     return number;
 }
 
-long DataSet::NextMessageNumber()
+std::optional<long> DataSet::NextRecordNumber()
 {
-    long number = m_parms.nextMessageNumber;
-    ++m_parms.nextMessageNumber;
-    (void)WriteDataSetParms();
-    return number;
+    return nextNumber(&DataSetParms::nextRecordNumber, "record");
+}
+
+std::optional<long> DataSet::NextMessageNumber()
+{
+    return nextNumber(&DataSetParms::nextMessageNumber, "message");
 }
 
 void DataSet::finishDueScrub()

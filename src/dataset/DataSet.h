@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,13 @@ public:
 
     // Reads the parameter record of the data set folder and keeps it for the run.
     bool OpenDataSetParms(const std::string& path);
-    // Writes the parameter record back; nothing while read-only or not open. False after the
-    // fatal message: the caller ends the program.
+    // Writes the parameter record back; nothing while read-only or not open. A failure shows
+    // the fatal message once, tells the hooks (DataSetHooks::parmsWriteFailed: the program
+    // ends) and refuses every later write and number, so nothing the run still does can rely
+    // on a record that is not on disk. False after such a failure.
     bool WriteDataSetParms();
+    // The parameter record could not be written in this run.
+    bool parmsWriteFailed() const { return m_parmsWriteFailed; }
     // Opens the current data set of the system parameter record: access, passwords, the
     // record file and its update lock, the version check. On failure no data set is current.
     bool OpenNoteFile(SystemParmsFile& system);
@@ -78,8 +83,11 @@ public:
 
     bool IsReadOnly() const { return m_access == Access::ReadOnly; }
     // Field 5 (record numbers) and field 21 (message numbers): the value, then one up, written.
-    long NextRecordNumber();
-    long NextMessageNumber();
+    // Nothing once the record cannot be written: a number handed out but not stored would be
+    // handed out again after the next start, and its record overwritten. The caller writes
+    // nothing for it and shows nothing more (the fatal message has been shown).
+    [[nodiscard]] std::optional<long> NextRecordNumber();
+    [[nodiscard]] std::optional<long> NextMessageNumber();
 
     Access access() const { return m_access; }
     bool parmsOpen() const { return m_parmsOpen; }
@@ -130,6 +138,8 @@ private:
     std::string readOnlyOffer() const;
     // The message of a failed open, naming the cause and the file.
     std::string openFailure() const;
+    bool writeParms(const std::string& lost);
+    std::optional<long> nextNumber(std::int32_t DataSetParms::*counter, const char* kind);
     bool askPassword(const std::string& caption, const std::string& stored);
     bool openStore(int mode);
     void closeStore();
@@ -150,6 +160,7 @@ private:
     bool m_parmsOpen = false;
     bool m_storeOpen = false;
     bool m_earlyName = false;
+    bool m_parmsWriteFailed = false;
     StoreStatus m_lastStatus = kStoreOk;
 };
 

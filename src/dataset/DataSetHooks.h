@@ -21,6 +21,9 @@ public:
     virtual void modalStarted() {}
     virtual void modalEnded() {}
     virtual void postDelayedEvent(int /*code*/) {}
+    // The data set parameter record could not be written (the fatal message has been shown):
+    // the program ends once the work that met the failure has returned.
+    virtual void parmsWriteFailed() {}
 
     // Converts the data set of an older record layout in place; false when it failed.
     virtual bool convertDataSet(DataSet& /*dataSet*/) { return false; }

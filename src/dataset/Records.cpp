@@ -236,10 +236,14 @@ std::optional<std::string> Records::NewClipRec(bool numberOnly, const std::strin
 {
     if (readOnly())
         return std::nullopt;
+    // Without a stored number nothing is written; the fatal message has told the user.
+    const std::optional<long> number = m_dataSet.NextRecordNumber();
+    if (!number)
+        return std::nullopt;
     m_import.fileKey = fileKey;
-    m_import.number = static_cast<std::int32_t>(m_dataSet.NextRecordNumber());
-    const std::string number = std::to_string(m_import.number);
-    m_import.treeString = numberOnly ? number : PutField2(m_import.treeString, 1, number);
+    m_import.number = static_cast<std::int32_t>(*number);
+    const std::string text = std::to_string(m_import.number);
+    m_import.treeString = numberOnly ? text : PutField2(m_import.treeString, 1, text);
     StoreStatus status = write(m_import);
     ReportRecordError(status, 0, "NewClipRec");
     if (status != kStoreOk)

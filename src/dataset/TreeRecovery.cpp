@@ -136,10 +136,16 @@ TreeRecovery PlaceStrayRecords(DataSet& dataSet, Records& records, TreeList& tre
             styleItem(tree, folder, *earlier);
             strays.erase(earlier);
         } else {
-            const long number = dataSet.NextRecordNumber();
-            (void)EnsureSystemFolder(dataSet, records, tree, fileKey, fileKey, number, "",
+            const std::optional<long> number = dataSet.NextRecordNumber();
+            if (!number) {
+                // The fatal message has told the user and the program is ending: nothing is
+                // placed, and no second message follows.
+                result.ok = false;
+                return result;
+            }
+            (void)EnsureSystemFolder(dataSet, records, tree, fileKey, fileKey, *number, "",
                                      kRecoveredFolderText, 0, now);
-            folder = tree.findData(SystemFolderData(number), TreeList::Match::Exact);
+            folder = tree.findData(SystemFolderData(*number), TreeList::Match::Exact);
             if (folder >= 0)
                 tree.setBold(folder, true);
         }

@@ -439,6 +439,9 @@ bool DataSetSession::RebuildCurrentTree()
         const TreeRecovery rebuilt =
             RebuildTreeFile(*m_dataSet, *m_records, m_currentFileKey, name, m_now());
         if (!rebuilt) {
+            // A refused record number has been told by its fatal message.
+            if (m_dataSet->parmsWriteFailed())
+                return false;
             m_port.showMessage("The tree of \"" + name +
                                    "\" could not be rebuilt: " + rebuilt.message,
                                MsgCode::OkExclamation, kProgramTitle);
@@ -461,7 +464,8 @@ bool DataSetSession::RebuildCurrentTree()
     const TreeRecovery placed =
         PlaceStrayRecords(*m_dataSet, *m_records, m_noteTree, m_currentFileKey, m_now());
     if (!placed) {
-        m_port.showMessage(placed.message, MsgCode::OkExclamation, kProgramTitle);
+        if (!m_dataSet->parmsWriteFailed())
+            m_port.showMessage(placed.message, MsgCode::OkExclamation, kProgramTitle);
         return false;
     }
     if (placed.placed > 0) {
@@ -640,6 +644,11 @@ void DataSetSession::modalEnded()
 void DataSetSession::postDelayedEvent(int code)
 {
     m_ui.postDelayedEvent(code);
+}
+
+void DataSetSession::parmsWriteFailed()
+{
+    m_ui.endProgram();
 }
 
 bool DataSetSession::convertDataSet(DataSet& dataSet)

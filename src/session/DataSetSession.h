@@ -158,6 +158,7 @@ public:
     void modalStarted() override;
     void modalEnded() override;
     void postDelayedEvent(int code) override;
+    void parmsWriteFailed() override;
     bool convertDataSet(DataSet& dataSet) override;
     void saveTreeIfAutoSave() override { doAutoSaveTree(); }
     void fileAdded(const std::string& name, const std::string& key) override;

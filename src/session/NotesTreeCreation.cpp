@@ -173,7 +173,15 @@ bool NotesTree::SaveNote(const std::string& title, const std::vector<NoteSection
     std::string data;
     bool folder = false;
     if (isNew) {
-        const long number = dataSet.NextRecordNumber();
+        const std::optional<long> taken = dataSet.NextRecordNumber();
+        if (!taken) {
+            // The fatal message has been shown and the program is ending. The new note stays
+            // unsaved in the editor: written under a number that is not stored, it would be
+            // overwritten by the next new note after a restart.
+            m_view.setStatusText("");
+            return false;
+        }
+        const long number = *taken;
         folder = m_creatingFolder;
         data = std::to_string(number);
         if (folder)

@@ -41,6 +41,10 @@ public:
     virtual void modalEnded() = 0;
     // The note dirty flag of the editor was cleared or set by the core.
     virtual void noteModifiedChanged(bool modified) = 0;
+    // A fatal failure (the data set parameter record cannot be written) has been shown: the
+    // program ends as soon as the event that met it has returned, through the ordinary
+    // shutdown, which saves an edit that needs no new number and drops one that does.
+    virtual void endProgram() = 0;
 };
 
 } // namespace norvo

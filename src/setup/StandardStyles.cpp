@@ -210,8 +210,15 @@ StyleImportResult ImportChosenStyles(DataSet& dataSet, UserPort& port, TreeList&
             continue;
         const StyleInterchangeEntry& entry = file.styles[k];
         std::optional<std::int32_t> number = StandardNumberOf(entry);
-        if (!number)
-            number = static_cast<std::int32_t>(dataSet.NextRecordNumber());
+        if (!number) {
+            const std::optional<long> taken = dataSet.NextRecordNumber();
+            if (!taken) {
+                // Told by the fatal message; the styles stored so far go back with the batch.
+                status = kStoreBulkAborted;
+                break;
+            }
+            number = static_cast<std::int32_t>(*taken);
+        }
         NoteRecord record = StyleRecordOf(entry, *number, now);
         status = store.VmxPut(record.key(), record.toStoreRecord());
         if (status != kStoreOk) {

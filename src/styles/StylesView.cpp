@@ -195,7 +195,15 @@ bool StylesView::SaveStyle(const std::vector<NoteSection>& sections, int icon, b
     style.fileKey = kStyleFileKey;
     long id = m_shownId;
     if (isNew) {
-        id = dataSet.NextRecordNumber();
+        // No number that is not stored: the style stays unsaved, the fatal message said so.
+        const std::optional<long> taken = dataSet.NextRecordNumber();
+        if (!taken) {
+            m_controller.suppressEvents(false);
+            m_view.setBusy(false);
+            m_view.setStatusText("");
+            return false;
+        }
+        id = *taken;
         style.number = static_cast<std::int32_t>(id);
     } else {
         style.number = static_cast<std::int32_t>(id);

@@ -7,9 +7,12 @@
 #include "support/ScriptedUserPort.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +131,7 @@ TEST(DataSet, EarlyParameterFileOpensReadOnlyForAttachedUsers)
     EXPECT_FALSE(ds.store().holdsLock());
     // Read-only users never write the parameter record.
     const std::string before = TempDir::read(fx.dataSetPath + "/NrvParms");
-    (void)ds.NextRecordNumber();
+    ASSERT_TRUE(ds.NextRecordNumber());
     EXPECT_EQ(TempDir::read(fx.dataSetPath + "/NrvParms"), before);
 }
 
@@ -373,6 +376,87 @@ TEST(DataSet, HandsOutRecordAndMessageNumbersOnce)
     EXPECT_EQ(ds.NextMessageNumber(), 1);
     EXPECT_EQ(fx.readParms().nextRecordNumber, 43);
     EXPECT_EQ(fx.readParms().nextMessageNumber, 2);
+}
+
+// A failed write of the parameter record: a number handed out but not on disk would be handed
+// out again after the next start, and the new record written under it over an older one.
+TEST(DataSet, ANumberThatCannotBeStoredIsNeverHandedOut)
+{
+    struct Planting
+    {
+        const char* name;
+        // Puts something the writer cannot replace where NrvParms.Dir is.
+        std::function<void(const std::string& target, const std::string& elsewhere)> plant;
+    };
+    const Planting plantings[] = {
+        {"symbolic link",
+         [](const std::string& target, const std::string& elsewhere) {
+             std::filesystem::rename(target, elsewhere);
+             std::filesystem::create_symlink(elsewhere, target);
+         }},
+        {"folder",
+         [](const std::string& target, const std::string& elsewhere) {
+             std::filesystem::rename(target, elsewhere);
+             std::filesystem::create_directories(target + "/occupied");
+         }},
+    };
+    for (const Planting& planting : plantings) {
+        SCOPED_TRACE(planting.name);
+        DataSetFixture fx;
+        fx.parms.nextRecordNumber = 41;
+        fx.parms.nextMessageNumber = 7;
+        fx.writeParms();
+        const std::string target = fx.dataSetPath + "/NrvParms.Dir";
+        const std::string elsewhere = fx.dir.file("parms-kept");
+
+        std::set<long> handedOut;
+        {
+            ScriptedUserPort port;
+            struct EndingHooks : RecordingHooks
+            {
+                void parmsWriteFailed() override { ++failures; }
+                int failures = 0;
+            } hooks;
+            DataSet ds(port, hooks);
+            ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+            ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+            const std::optional<long> first = ds.NextRecordNumber();
+            ASSERT_EQ(first, 41);
+            handedOut.insert(*first);
+
+            planting.plant(target, elsewhere);
+            EXPECT_EQ(ds.NextRecordNumber(), std::nullopt);
+            EXPECT_EQ(ds.NextRecordNumber(), std::nullopt);
+            EXPECT_EQ(ds.NextMessageNumber(), std::nullopt);
+            EXPECT_TRUE(ds.parmsWriteFailed());
+            EXPECT_FALSE(ds.WriteDataSetParms());
+            ds.CloseDataSet("");
+
+            // One message for the whole failure, naming the file and what was not saved.
+            ASSERT_EQ(port.messages().size(), 1u);
+            const std::string message = port.messages()[0];
+            EXPECT_TRUE(message.starts_with("Fatal Error - NrvParms.Dir File I/O error\n\n"))
+                << message;
+            EXPECT_NE(message.find(target), std::string::npos) << message;
+            EXPECT_NE(message.find("The new item was not saved"), std::string::npos) << message;
+            EXPECT_EQ(port.shown()[0].code, MsgCode::OkStop);
+            EXPECT_EQ(hooks.failures, 1);
+        }
+
+        // The next start, with the file writable again, goes on after the last stored number.
+        std::filesystem::remove_all(target);
+        std::filesystem::rename(elsewhere, target);
+        ScriptedUserPort port;
+        RecordingHooks hooks;
+        DataSet ds(port, hooks);
+        ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+        ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+        const std::optional<long> next = ds.NextRecordNumber();
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(handedOut.contains(*next)) << *next << " handed out twice";
+        EXPECT_EQ(ds.NextMessageNumber(), 7);
+        EXPECT_TRUE(port.messages().empty());
+    }
 }
 
 TEST(DataSet, StorePasswordAndOldKeyComeFromTheSettingsFile)

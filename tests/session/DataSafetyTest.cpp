@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -41,6 +42,19 @@ std::vector<std::string> recovered(TreeHarness& h, const TreeList& tree)
     std::vector<std::string> data = h.childrenData(tree, folder);
     std::sort(data.begin(), data.end());
     return data;
+}
+
+// What a tree file holds: its items' texts and data, or its bytes when it does not load. The
+// layout (open folders, the selection) may change with any save and is left out.
+std::vector<std::string> treeContent(const std::string& path)
+{
+    TreeList tree;
+    if (!tree.load(path).ok)
+        return {readAll(path)};
+    std::vector<std::string> items;
+    for (const TreeItem& item : tree.items())
+        items.push_back(item.text + "=" + item.data);
+    return items;
 }
 
 } // namespace
@@ -366,4 +380,69 @@ TEST(DataSafety, AnIconChangeOverSeveralNotesIsAllOrNothing)
         EXPECT_EQ(h.t().item(h.at(std::to_string(number))).pictureNumber, 0) << number;
     }
     EXPECT_FALSE(h.t().changed());
+}
+
+// Once NrvParms.Dir cannot be written no new record number is handed out: whatever needed one
+// writes nothing, the fatal message is the only one, and the program is asked to end.
+TEST(DataSafety, NothingIsMadeUnderANumberThatCannotBeStored)
+{
+    struct Caller
+    {
+        const char* name;
+        std::function<void(TreeHarness&)> before; // runs while the file is still writable
+        std::function<bool(TreeHarness&)> act;
+    };
+    const std::string damaged = "garbage";
+    const Caller callers[] = {
+        {"new note", [](TreeHarness& h) { ASSERT_TRUE(h.notes->NewNote(0)); },
+         [](TreeHarness& h) {
+             return h.notes->SaveNote("Alpha", {{1, "Text", "typed"}});
+         }},
+        {"new folder", [](TreeHarness& h) { ASSERT_TRUE(h.notes->NewFolder(0)); },
+         [](TreeHarness& h) {
+             return h.notes->SaveNote("Folder A", {{1, "Text", ""}});
+         }},
+        {"tree rebuild",
+         [&damaged](TreeHarness& h) {
+             test::TempDir::writeTo(h.fx.dataSetPath + "/Nrv00001", damaged);
+             h.port.answerMessage(Answer::No);
+             h.open();
+         },
+         [](TreeHarness& h) { return h.session->RebuildCurrentTree(); }},
+        {"copied record",
+         [](TreeHarness& h) { h.session->records().importBuffer() = h.record(12); },
+         [](TreeHarness& h) { return h.session->records().NewClipRec(true, "00001").has_value(); }},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        TreeHarness h;
+        caller.before(h);
+        const std::string parms = h.fx.dataSetPath + "/NrvParms.Dir";
+        const std::string tree = h.fx.dataSetPath + "/Nrv00001";
+        const std::vector<std::string> treeBefore = treeContent(tree);
+        fs::rename(parms, h.fx.dir.file("parms-kept"));
+        fs::create_symlink(h.fx.dir.file("parms-kept"), parms);
+
+        EXPECT_FALSE(caller.act(h));
+        ASSERT_EQ(h.port.messages().size(), 1u);
+        EXPECT_NE(h.port.messages()[0].find("Fatal Error - NrvParms.Dir File I/O error"),
+                  std::string::npos);
+        EXPECT_NE(h.port.messages()[0].find(parms), std::string::npos);
+        EXPECT_EQ(h.view.calls("endProgram"), 1);
+        EXPECT_FALSE(h.exists(200));
+        EXPECT_EQ(treeContent(tree), treeBefore);
+
+        // The shutdown the window runs next saves nothing under a new number either and says
+        // nothing more.
+        h.session->CloseForShutdown();
+        EXPECT_EQ(h.port.messages().size(), 1u);
+        EXPECT_EQ(h.view.calls("endProgram"), 1);
+        EXPECT_FALSE(h.exists(200));
+        EXPECT_EQ(treeContent(tree), treeBefore);
+        EXPECT_TRUE(fs::is_symlink(parms));
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(h.fx.dataSetPath))
+            kept = kept || entry.path().filename().string().starts_with("Nrv00001.damaged-");
+        EXPECT_FALSE(kept);
+    }
 }

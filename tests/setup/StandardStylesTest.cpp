@@ -8,6 +8,7 @@
 #include "text/StoredText.h"
 #include "trees/TreeList.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -117,6 +118,33 @@ TEST_F(Opened, APositiveNumberInAStyleFileNeverOverwritesARecord)
     EXPECT_EQ(records.styleBuffer().title, "Hostile");
     EXPECT_EQ(storedValues(), std::vector<long>{8});
     EXPECT_FALSE(styles.item(1).bold);
+}
+
+// A style file whose second style needs a new number while NrvParms.Dir cannot be written:
+// the first style, already in the batch, goes back with it, and only the fatal message shows.
+TEST_F(Opened, AnImportThatCannotStoreANumberLeavesNothing)
+{
+    dataSet.parms().nextRecordNumber = 8;
+    StyleInterchangeFile file;
+    StyleInterchangeEntry standard;
+    standard.name = "Standard Notes";
+    standard.recordNumber = -104;
+    standard.sectionCount = 1;
+    StyleInterchangeEntry own = standard;
+    own.name = "Own";
+    own.recordNumber = 3;
+    file.styles = {standard, own};
+    const std::string parms = fixture.dataSetPath + "/NrvParms.Dir";
+    std::filesystem::rename(parms, fixture.dir.file("parms-kept"));
+    std::filesystem::create_symlink(fixture.dir.file("parms-kept"), parms);
+
+    StyleImportResult result = ImportStylesUnseen(dataSet, port, styles, file, 0, kNow);
+    EXPECT_EQ(result.imported, 0);
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_NE(port.messages()[0].find(parms), std::string::npos);
+    EXPECT_FALSE(records.RecordExistsExactly("-104"));
+    EXPECT_FALSE(records.RecordExistsExactly("8"));
+    EXPECT_EQ(styles.count(), 0);
 }
 
 TEST_F(Opened, AMissingOrDamagedStandardFileIsReportedAndNothingChanges)

@@ -15,6 +15,7 @@
 #include "text/StoredText.h"
 
 #include <deque>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -487,6 +488,30 @@ TEST(StylesView, AStyleBeingCreatedIsDroppedByCancelAndByDelete)
         EXPECT_EQ(h.view.shownStyles.back(), -102);
         EXPECT_FALSE(h.exists(200));
     }
+}
+
+// NrvParms.Dir cannot be written any more: the new style gets no number that is not on disk.
+// It stays unsaved and pending, with only the fatal message shown.
+TEST(StylesView, ANewStyleIsNotSavedUnderANumberThatCannotBeStored)
+{
+    StylesHarness h;
+    h.toStyles();
+    h.port.answerName("Contact");
+    ASSERT_TRUE(h.styles->NewStyle());
+    h.port.clear();
+    const std::string parms = h.fx.dataSetPath + "/NrvParms.Dir";
+    std::filesystem::rename(parms, h.fx.dir.file("parms-kept"));
+    std::filesystem::create_symlink(h.fx.dir.file("parms-kept"), parms);
+
+    h.view.editing = kContact;
+    EXPECT_FALSE(h.styles->SaveStyle(h.view.editing, 7, true));
+    ASSERT_EQ(h.port.messages().size(), 1u);
+    EXPECT_NE(h.port.messages()[0].find(parms), std::string::npos);
+    EXPECT_FALSE(h.exists(200));
+    EXPECT_TRUE(h.styles->creationPending());
+    EXPECT_EQ(h.styleTree().findValue(200), -1);
+    EXPECT_GT(h.styleTree().findValue(StylesView::kNewStyleValue), 0);
+    EXPECT_EQ(h.view.calls("endProgram"), 1);
 }
 
 TEST(StylesView, AModifiedStyleIsSavedOnClickAwayAndReloadedOnCancel)

@@ -100,6 +100,7 @@ public:
         log("noteModifiedChanged");
         noteModified = modified;
     }
+    void endProgram() override { log("endProgram"); }
 
     // NotesTreeView
     void setToolEnabled(const std::string& name, bool enabled) override

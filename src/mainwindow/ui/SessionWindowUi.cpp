@@ -159,4 +159,11 @@ void SessionWindowUi::noteModifiedChanged(bool modified)
     m_parts.editor->noteModifiedChanged(modified);
 }
 
+void SessionWindowUi::endProgram()
+{
+    // Queued: the failure is met deep inside a save, which must return before the shutdown
+    // saves and closes what is open.
+    QTimer::singleShot(0, m_parts.window, [window = m_parts.window] { window->close(); });
+}
+
 } // namespace norvo

@@ -47,6 +47,7 @@ public:
     void modalStarted() override;
     void modalEnded() override;
     void noteModifiedChanged(bool modified) override;
+    void endProgram() override;
 
 private:
     void runDelayedEvent(int code);

@@ -10,8 +10,10 @@
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "session/NotesTree.h"
+#include "settings/DataSetParms.h"
 #include "settings/OptionList.h"
 #include "settings/SystemParmsFile.h"
+#include "store/RecordStore.h"
 #include "styles/StylesView.h"
 #include "support/MainInstallation.h"
 #include "text/StoredText.h"
@@ -24,7 +26,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -269,7 +273,7 @@ int showOldNote(EditorWindow& win, int lines)
 {
     DataSetSession& session = win.controller->session();
     NoteRecord note;
-    note.number = static_cast<std::int32_t>(session.dataSet().NextRecordNumber());
+    note.number = static_cast<std::int32_t>(*session.dataSet().NextRecordNumber());
     note.fileKey = session.currentFileKey();
     note.created = "20200102030405";
     note.modified = "20210203040506";
@@ -403,6 +407,51 @@ TEST(EditorWindow, EscapeCancelsAnEditWhenTheOptionSaysSo)
         EXPECT_EQ(win.editor.sectionCount(), escapeCancels ? sections : sections + 1);
         EXPECT_EQ(UnescapeDelims(win.noteAt(note).title), "Kept");
     }
+}
+
+// NrvParms.Dir stops being writable while the program runs (here: a symbolic link put in its
+// place, which the writer refuses). The new note cannot get a number that is on disk: the user
+// is told once, the note is not saved, and the program ends.
+TEST(EditorWindow, ANewNoteAfterTheParameterFileFailsIsNotSavedAndTheProgramEnds)
+{
+    EditorWindow win;
+    const std::string parms = win.install.dataSetPath() + "/NrvParms.Dir";
+    const std::string kept = win.install.dir.file("parms-kept");
+    DataSetParms onDisk;
+    ASSERT_TRUE(onDisk.readFile(parms).ok);
+    const std::string next = std::to_string(onDisk.nextRecordNumber);
+    std::filesystem::rename(parms, kept);
+    std::filesystem::create_symlink(kept, parms);
+    win.install.port.clear();
+    QSignalSpy finished(win.controller.get(), &MainController::finished);
+
+    win.command("btnNewNote");
+    win.typeInBox("Typed after the failure");
+    win.command("btnSave");
+
+    const std::vector<std::string> messages = win.install.port.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("Fatal Error - NrvParms.Dir File I/O error\n\n"));
+    EXPECT_NE(messages[0].find(parms), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("The new item was not saved"), std::string::npos) << messages[0];
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !win.w.isVisible(); }));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(win.install.port.messages().size(), 1u);
+
+    // Nothing was written under the number the note would have had: the next start hands it
+    // out again and overwrites nothing.
+    std::filesystem::remove(parms);
+    std::filesystem::rename(kept, parms);
+    ASSERT_TRUE(onDisk.readFile(parms).ok);
+    EXPECT_EQ(std::to_string(onDisk.nextRecordNumber), next);
+    RecordStore store;
+    ASSERT_EQ(store.VmxOpen(win.install.dataSetPath() + "/Nrv", RecordStore::kOpenReadOnly,
+                            kDefaultStorePassword),
+              kStoreOk);
+    std::string key = next, position1, position2;
+    StoreRecord found;
+    EXPECT_EQ(store.VmxGet(0, RecordStore::kGetEqual, key, position1, position2, found),
+              kStoreNotFound);
 }
 
 } // namespace

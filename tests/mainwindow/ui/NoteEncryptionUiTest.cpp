@@ -48,7 +48,7 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
 
     DataSetSession& session = controller.session();
     NoteRecord note;
-    note.number = static_cast<std::int32_t>(session.dataSet().NextRecordNumber());
+    note.number = static_cast<std::int32_t>(*session.dataSet().NextRecordNumber());
     note.fileKey = session.currentFileKey();
     note.sectionCount = 2;
     note.setSectionText(1, "Bank");
