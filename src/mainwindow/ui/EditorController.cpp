@@ -19,7 +19,7 @@
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
 #include "time/DayNumber.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 #include "mainwindow/ui/FileSelector.h"
 
 #include "settings/WindowPosition.h"
-#include "widgets/ResourcePictures.h"
-#include "widgets/TreeListModel.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/ResourcePictures.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -25,8 +25,8 @@
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
 #include "time/DayNumber.h"
-#include "widgets/QtText.h"
-#include "widgets/ResourcePictures.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/ResourcePictures.h"
 
 namespace norvo {
 

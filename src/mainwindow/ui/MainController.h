@@ -10,7 +10,7 @@
 #include "mainwindow/ui/MainStartup.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
-#include "widgets/QtUserPort.h"
+#include "widgets/ui/QtUserPort.h"
 
 #include <QObject>
 #include <deque>

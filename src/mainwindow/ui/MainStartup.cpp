@@ -11,10 +11,10 @@
 #include "session/WindowIds.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
-#include "widgets/FontCheck.h"
-#include "widgets/HelpViewer.h"
-#include "widgets/QtText.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/FontCheck.h"
+#include "widgets/ui/HelpViewer.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -13,7 +13,7 @@
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
 #include "styles/ui/frmStySel.h"
-#include "widgets/QtText.h"
+#include "widgets/ui/QtText.h"
 
 namespace norvo {
 

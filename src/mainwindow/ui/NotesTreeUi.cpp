@@ -7,9 +7,9 @@
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
 #include "trees/TreeList.h"
-#include "widgets/QtText.h"
-#include "widgets/TreeListModel.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "session/WindowIds.h"
 #include "settings/SystemParmsFile.h"
 #include "text/StoredText.h"
-#include "widgets/HelpViewer.h"
-#include "widgets/QtText.h"
+#include "widgets/ui/HelpViewer.h"
+#include "widgets/ui/QtText.h"
 
 #include <QProcess>
 

@@ -10,8 +10,8 @@
 #include "session/TreeItems.h"
 #include "session/WindowIds.h"
 #include "styles/StylesView.h"
-#include "widgets/QtText.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QTimer>

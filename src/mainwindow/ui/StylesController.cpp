@@ -19,8 +19,8 @@
 #include "styles/ui/frmNVS.h"
 #include "styles/ui/prStyles.h"
 #include "time/DayNumber.h"
-#include "widgets/QtText.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,7 +7,7 @@
 // The table (SysData/NrvIconThemes) holds one line per icon: the icon number, a tab and the
 // theme name; lines starting with '#' are comments.
 
-#include "widgets/TreeListModel.h"
+#include "widgets/ui/TreeListModel.h"
 
 #include <QIcon>
 #include <QString>

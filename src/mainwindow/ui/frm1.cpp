@@ -7,8 +7,8 @@
 #include "mainwindow/ui/cSplit.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "settings/WindowPosition.h"
-#include "widgets/TreeListView.h"
-#include "widgets/WindowPlacement.h"
+#include "widgets/ui/TreeListView.h"
+#include "widgets/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 
 #include "mainwindow/ui/MainBands.h"
 #include "session/WindowIds.h"
-#include "widgets/TreeListModel.h"
+#include "widgets/ui/TreeListModel.h"
 
 #include <QMainWindow>
 #include <functional>

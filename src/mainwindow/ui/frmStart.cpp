@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "session/WindowIds.h"
-#include "widgets/WindowPlacement.h"
+#include "widgets/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFile>

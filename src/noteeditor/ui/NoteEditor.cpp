@@ -6,8 +6,8 @@
 #include "noteeditor/ui/SectionTextBox.h"
 #include "platform/ModalCount.h"
 #include "text/LinkWords.h"
-#include "widgets/FontCheck.h"
-#include "widgets/SectionFrame.h"
+#include "widgets/ui/FontCheck.h"
+#include "widgets/ui/SectionFrame.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -11,9 +11,9 @@
 #include "settings/SystemParmsFile.h"
 #include "setup/FirstStart.h"
 #include "setup/SystemParmsRepair.h"
-#include "widgets/DesktopLocale.h"
-#include "widgets/ProgramInfo.h"
-#include "widgets/QtUserPort.h"
+#include "widgets/ui/DesktopLocale.h"
+#include "widgets/ui/ProgramInfo.h"
+#include "widgets/ui/QtUserPort.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 #include "platform/AppPaths.h"
 #include "platform/UserPort.h"
 #include "settings/PrivateIni.h"
-#include "widgets/MessageBox.h"
-#include "widgets/ProgramInfo.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/ProgramInfo.h"
 
 #include <QApplication>
 

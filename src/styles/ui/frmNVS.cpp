@@ -2,7 +2,7 @@
 
 #include "platform/UserPort.h"
 #include "records/NoteRecord.h"
-#include "widgets/QtText.h"
+#include "widgets/ui/QtText.h"
 
 #include <QFileInfo>
 #include <QFrame>

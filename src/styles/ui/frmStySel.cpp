@@ -4,7 +4,7 @@
 #include "records/NoteRecord.h"
 #include "styles/StyleCatalog.h"
 #include "trees/TreeList.h"
-#include "widgets/QtText.h"
+#include "widgets/ui/QtText.h"
 
 #include <QApplication>
 #include <QFrame>

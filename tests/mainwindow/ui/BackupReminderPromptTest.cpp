@@ -6,7 +6,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
-#include "widgets/QtUserPort.h"
+#include "widgets/ui/QtUserPort.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "mainwindow/ui/frm1.h"
 #include "trees/TreeList.h"
-#include "widgets/ResourcePictures.h"
-#include "widgets/TreeListModel.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/ResourcePictures.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -17,9 +17,9 @@
 #include "settings/DataSetParms.h"
 #include "support/MainInstallation.h"
 #include "text/StoredText.h"
-#include "widgets/ResourcePictures.h"
-#include "widgets/TreeListModel.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/ResourcePictures.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QApplication>

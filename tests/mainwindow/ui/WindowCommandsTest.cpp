@@ -17,8 +17,8 @@
 #include "support/MainInstallation.h"
 #include "support/ModalDriver.h"
 #include "text/StoredText.h"
-#include "widgets/TreeListModel.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QApplication>

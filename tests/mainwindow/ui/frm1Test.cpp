@@ -5,7 +5,7 @@
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "trees/TreeList.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "widgets/frmModNm.h"
+#include "widgets/ui/frmModNm.h"
 
 #include "settings/WindowPosition.h"
 

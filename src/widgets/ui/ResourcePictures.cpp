@@ -1,4 +1,4 @@
-#include "widgets/ResourcePictures.h"
+#include "widgets/ui/ResourcePictures.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "widgets/TreeListModel.h"
+#include "widgets/ui/TreeListModel.h"
 
 #include "support/TempDir.h"
 #include "trees/TreeList.h"
-#include "widgets/TreeListView.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>

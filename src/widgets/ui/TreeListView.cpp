@@ -1,6 +1,6 @@
-#include "widgets/TreeListView.h"
+#include "widgets/ui/TreeListView.h"
 
-#include "widgets/TreeListModel.h"
+#include "widgets/ui/TreeListModel.h"
 
 #include <QHeaderView>
 

@@ -1,4 +1,4 @@
-#include "widgets/TreeListModel.h"
+#include "widgets/ui/TreeListModel.h"
 
 #include <QApplication>
 #include <QColor>

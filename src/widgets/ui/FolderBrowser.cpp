@@ -1,4 +1,4 @@
-#include "widgets/FolderBrowser.h"
+#include "widgets/ui/FolderBrowser.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
-#include "widgets/frmGetPwd2.h"
+#include "widgets/ui/frmGetPwd2.h"
 
 #include "platform/PasswordResolver.h"
-#include "widgets/HelpViewer.h"
-#include "widgets/ResourcePictures.h"
+#include "widgets/ui/HelpViewer.h"
+#include "widgets/ui/ResourcePictures.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "widgets/ProgramInfo.h"
+#include "widgets/ui/ProgramInfo.h"
 
 #include <QCoreApplication>
 

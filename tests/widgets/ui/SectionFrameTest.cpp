@@ -1,4 +1,4 @@
-#include "widgets/SectionFrame.h"
+#include "widgets/ui/SectionFrame.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>

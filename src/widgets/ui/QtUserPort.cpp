@@ -1,12 +1,12 @@
-#include "widgets/QtUserPort.h"
+#include "widgets/ui/QtUserPort.h"
 
 #include "platform/ModalCount.h"
-#include "widgets/FolderBrowser.h"
-#include "widgets/MessageBox.h"
-#include "widgets/QtText.h"
-#include "widgets/frmGenMsg.h"
-#include "widgets/frmGetPwd2.h"
-#include "widgets/frmModNm.h"
+#include "widgets/ui/FolderBrowser.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/QtText.h"
+#include "widgets/ui/frmGenMsg.h"
+#include "widgets/ui/frmGetPwd2.h"
+#include "widgets/ui/frmModNm.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "widgets/DesktopLocale.h"
+#include "widgets/ui/DesktopLocale.h"
 
 #include "time/DateFormat.h"
 

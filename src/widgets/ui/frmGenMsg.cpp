@@ -1,7 +1,7 @@
-#include "widgets/frmGenMsg.h"
+#include "widgets/ui/frmGenMsg.h"
 
 #include "platform/UserPort.h"
-#include "widgets/ResourcePictures.h"
+#include "widgets/ui/ResourcePictures.h"
 
 #include <QApplication>
 #include <QCheckBox>

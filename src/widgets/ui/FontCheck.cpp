@@ -1,4 +1,4 @@
-#include "widgets/FontCheck.h"
+#include "widgets/ui/FontCheck.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "widgets/HelpViewer.h"
+#include "widgets/ui/HelpViewer.h"
 
 #include <QDir>
 #include <QFile>

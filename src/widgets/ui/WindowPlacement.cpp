@@ -1,4 +1,4 @@
-#include "widgets/WindowPlacement.h"
+#include "widgets/ui/WindowPlacement.h"
 
 #include "settings/PrivateIni.h"
 #include "settings/WindowPosition.h"

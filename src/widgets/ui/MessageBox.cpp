@@ -1,4 +1,4 @@
-#include "widgets/MessageBox.h"
+#include "widgets/ui/MessageBox.h"
 
 #include "platform/UserPort.h"
 

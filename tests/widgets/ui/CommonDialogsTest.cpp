@@ -1,11 +1,11 @@
 #include "platform/UserPort.h"
 #include "support/ModalDriver.h"
-#include "widgets/HelpViewer.h"
-#include "widgets/MessageBox.h"
-#include "widgets/QtUserPort.h"
-#include "widgets/frmGenMsg.h"
-#include "widgets/frmGetPwd2.h"
-#include "widgets/frmModNm.h"
+#include "widgets/ui/HelpViewer.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/QtUserPort.h"
+#include "widgets/ui/frmGenMsg.h"
+#include "widgets/ui/frmGetPwd2.h"
+#include "widgets/ui/frmModNm.h"
 
 #include <QCheckBox>
 #include <QLabel>
