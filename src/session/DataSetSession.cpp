@@ -270,6 +270,10 @@ void DataSetSession::doAutoSaveTree()
 {
     if (!m_options.autoSaveTree() || !m_dataSet->isOpen() || m_currentFileKey.empty() || saving())
         return;
+    // A tree of a million notes takes tens of megabytes to write: an opened folder is worth it,
+    // a tree that would come out the same is not.
+    if (!m_noteTree.differsFromFile())
+        return;
     BusyPointer busy(m_ui);
     (void)SaveNoteTreeFile(*m_dataSet, m_noteTree, treePath(m_currentFileKey));
 }

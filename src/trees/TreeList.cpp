@@ -69,6 +69,7 @@ void TreeList::removeObserver(TreeListObserver* observer)
 
 void TreeList::notifyChanged(int first, int count)
 {
+    ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->itemsChanged(first, count);
 }
@@ -254,6 +255,7 @@ int TreeList::insertItems(int position, std::vector<TreeItem> items)
         m_current += n;
     if (m_lastAdded >= position)
         m_lastAdded += n;
+    ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->itemsInserted(position, n);
     return position;
@@ -321,6 +323,7 @@ bool TreeList::removeItem(int index)
         m_lastAdded = -1;
     else if (m_lastAdded >= end)
         m_lastAdded -= n;
+    ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->itemsRemoved(index, n);
     if (lostCurrent)
@@ -337,6 +340,7 @@ void TreeList::clear()
     m_selectedCount = 0;
     m_current = -1;
     m_lastAdded = -1;
+    ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->resetDone();
 }
@@ -356,6 +360,7 @@ void TreeList::rearrange(int first, std::vector<TreeItem> arranged,
     std::move(arranged.begin(), arranged.end(), m_items.begin() + first);
     m_current = remap(m_current, first, newIndex);
     m_lastAdded = remap(m_lastAdded, first, newIndex);
+    ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->itemsRearranged(first, newIndex);
 }
@@ -635,8 +640,10 @@ int TreeList::insertBuffer(const TreeListBuffer& buffer, Place place, int target
 AtomicFile::Result TreeList::save(const std::string& path, AtomicFile::WriteFunction writer)
 {
     AtomicFile::Result result = writeTreeFile(path, m_items, std::move(writer));
-    if (result)
+    if (result) {
         markSaved();
+        m_fileRevision = m_revision;
+    }
     return result;
 }
 
@@ -654,6 +661,7 @@ TreeFileResult TreeList::load(const std::string& path)
     m_current = -1;
     m_lastAdded = -1;
     markSaved();
+    m_fileRevision = ++m_revision;
     for (TreeListObserver* o : m_observers)
         o->resetDone();
     return result;

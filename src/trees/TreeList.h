@@ -182,6 +182,11 @@ public:
     // Built, then moved in: assigning the view directly trips a false -Wrestrict in GCC 12.
     void markChanged() { m_tag = std::string(kChangedTag); }
     void markSaved() { m_tag = std::string(kSavedTag); }
+    // Whether anything a tree file keeps (items, their order, expanded and selected states) has
+    // changed since the list was last loaded from or saved to its file. Unlike the changed mark,
+    // which only edits set, this also sees folders opened and items selected, so a tree is
+    // written when and only when its file would come out different.
+    bool differsFromFile() const { return m_revision != m_fileRevision; }
 
     // ---- Tree files ------------------------------------------------------------------------
     // Writes every item to the tree file atomically. Only a save that reached the disk marks
@@ -213,6 +218,9 @@ private:
     int m_current = -1;
     int m_lastAdded = -1;
     std::string m_tag;
+    // Counts the changes observers hear of, but the current index, which no tree file keeps.
+    std::uint64_t m_revision = 0;
+    std::uint64_t m_fileRevision = 0;
 };
 
 } // namespace norvo

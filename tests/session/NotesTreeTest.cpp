@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace norvo;
 using norvo::test::DataSetFixture;
@@ -139,6 +141,42 @@ TEST(NotesTree, ThePlaceholderNeverReachesTheTreeFile)
     h.session->CloseForShutdown();
     EXPECT_LT(h.saved("00001")->findData(kPendingItemData), 0);
     EXPECT_EQ(h.saved("00001")->count(), 6);
+}
+
+TEST(NotesTree, TheTreeIsWrittenOnlyWhenItsFileWouldChange)
+{
+    TreeHarness h;
+    const std::string path = h.fx.dataSetPath + "/Nrv00001";
+    const std::string seen = path + ".seen";
+    // Every write replaces the file; a second name for the file as it was keeps its inode from
+    // being reused, so a different inode under the path shows a write.
+    const auto keep = [&] {
+        ::unlink(seen.c_str());
+        ASSERT_EQ(::link(path.c_str(), seen.c_str()), 0);
+    };
+    const auto written = [&] {
+        struct stat now
+        {
+        }, before{};
+        EXPECT_EQ(::stat(path.c_str(), &now), 0);
+        EXPECT_EQ(::stat(seen.c_str(), &before), 0);
+        return now.st_ino != before.st_ino;
+    };
+    h.select("12");
+    h.session->doAutoSaveTree(); // opening and selecting are written once
+    keep();
+    h.session->doAutoSaveTree();
+    EXPECT_FALSE(written());
+
+    const int folder = h.at(folderData(5));
+    h.t().setExpanded(folder, !h.t().item(folder).expanded);
+    h.session->doAutoSaveTree();
+    EXPECT_TRUE(written());
+    EXPECT_EQ(h.saved("00001")->item(folder).expanded, h.t().item(folder).expanded);
+
+    keep();
+    h.session->CloseForShutdown();
+    EXPECT_FALSE(written());
 }
 
 TEST(NotesTree, RenamingRetitlesItemAndRecordAndKeepsASortedFolderInOrder)

@@ -293,3 +293,32 @@ TEST(TreeFile, ALinkInThePlaceOfATreeFileIsNeverWrittenThrough)
 }
 
 } // namespace
+
+TEST(TreeFile, TheListKnowsWhetherItsFileWouldComeOutDifferent)
+{
+    TempDir dir;
+    const std::string path = dir.file("Nrv00003");
+    TreeList list;
+    list.addItem("root");
+    list.addChild(0, "folder");
+    list.addChild(1, "note");
+    EXPECT_TRUE(list.differsFromFile());
+    ASSERT_TRUE(list.save(path));
+    EXPECT_FALSE(list.differsFromFile());
+
+    // The current item is no part of the file; opening a folder and selecting an item are.
+    EXPECT_TRUE(list.setCurrentIndex(2));
+    EXPECT_FALSE(list.differsFromFile());
+    list.setExpanded(1, true);
+    EXPECT_TRUE(list.differsFromFile());
+    ASSERT_TRUE(list.save(path));
+    list.setSelected(2, true);
+    EXPECT_TRUE(list.differsFromFile());
+
+    // A save that fails leaves the difference; a load ends it.
+    EXPECT_FALSE(list.save(dir.file("missing/folder/Nrv00003")));
+    EXPECT_TRUE(list.differsFromFile());
+    ASSERT_TRUE(list.load(path));
+    EXPECT_FALSE(list.differsFromFile());
+    EXPECT_FALSE(list.item(2).selected);
+}
