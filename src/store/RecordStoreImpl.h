@@ -257,6 +257,11 @@ struct RecordStore::Impl
     StoreStatus maintain();
 
     const char* journalMode() const { return network ? "DELETE" : "WAL"; }
+    // The text index is derived from the records and made again whenever its generation and
+    // theirs disagree, so a power cut may cost it its last commits but never a note: in WAL mode
+    // it skips the sync of its own that would double the cost of every save. Without WAL a
+    // commit that is not synced could leave the file damaged, so it keeps the full sync there.
+    const char* textSynchronous() const { return network ? "FULL" : "NORMAL"; }
 
     StoreStatus detach();
 

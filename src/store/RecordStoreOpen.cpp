@@ -228,7 +228,8 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     const bool attached = attach(isf) == kStoreOk;
     if (attached && textFileBelongs()) {
         textAttached = true;
-        return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
+        return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
+                    ".synchronous=" + textSynchronous());
     }
     // A failed ATTACH leaves nothing to detach, only statements to drop.
     StoreStatus detached = kStoreOk;
@@ -250,7 +251,8 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     if (!textFileBelongs())
         return fail(kStoreDamaged, isf + ": the text index could not be made");
     textAttached = true;
-    return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias + ".synchronous=FULL");
+    return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
+                ".synchronous=" + textSynchronous());
 }
 
 StoreStatus RecordStore::Impl::openRecordsFile(const std::string& isd)

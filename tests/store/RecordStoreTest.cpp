@@ -1,5 +1,6 @@
 #include "store/RecordStore.h"
 
+#include "SyncCountingVfs.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace norvo;
+using norvo::test::SyncCountingVfs;
 using norvo::test::TempDir;
 
 namespace {
@@ -732,6 +734,25 @@ TEST_F(RecordStoreTest, ACrashBeforeTheLazyFlushEndsInARebuild)
     openStore(store);
     EXPECT_EQ(search(store, "new"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(search(store, "old"), (std::vector<std::string>{}));
+}
+
+TEST_F(RecordStoreTest, ASaveSyncsTheRecordsFileOnceAndTheDerivedIndexNever)
+{
+    create();
+    SyncCountingVfs counting;
+    for (const bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy text index" : "text index kept at once");
+        RecordStore store;
+        openStore(store);
+        put(store, note(1, "Plan", "apple banana"));
+        ASSERT_EQ(store.setLazyTextIndex(lazy), kStoreOk);
+        put(store, note(2, "Other", "cherry"));
+        SyncCountingVfs::reset();
+        put(store, note(2, "Other", "cherry plum"));
+        EXPECT_EQ(SyncCountingVfs::syncs(), 1);
+        EXPECT_EQ(search(store, "plum"), std::vector<std::string>{"2"});
+        ASSERT_EQ(store.VmxClose(), kStoreOk);
+    }
 }
 
 TEST_F(RecordStoreTest, BulkCommitsWholeOrNotAtAll)
