@@ -272,7 +272,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
     }
 
     StoreInfo info;
-    m_lastStatus = m_store->VmxInfo(info);
+    m_lastStatus = m_store->VmxLayout(info);
     if (m_lastStatus != kStoreOk || info.descriptor != kNoteDescriptor) {
         if (m_access == Access::ReadOnly) {
             m_port.showMessage("The Data Set " + m_name +
@@ -298,7 +298,7 @@ bool DataSet::OpenNoteFile(SystemParmsFile& system)
 
     // Read after a conversion too: sealed bodies are bound to the record file in use.
     StoreInfo inUse;
-    if ((m_lastStatus = m_store->VmxInfo(inUse)) != kStoreOk) {
+    if ((m_lastStatus = m_store->VmxLayout(inUse)) != kStoreOk) {
         m_port.showMessage(openFailure(), MsgCode::OkInformation, kProgramTitle);
         return failOpen(system);
     }

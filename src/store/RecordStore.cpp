@@ -241,12 +241,27 @@ StoreStatus RecordStore::VmxClose()
     return m_impl->close();
 }
 
-StoreStatus RecordStore::VmxInfo(StoreInfo& info)
+StoreStatus RecordStore::VmxLayout(StoreInfo& info)
 {
     Impl& d = *m_impl;
     info = StoreInfo{};
     if (!d.db)
         return kStoreNotOpen;
+    info.fieldCount = d.descriptor->fieldCount();
+    info.indexCount = static_cast<std::int64_t>(d.descriptor->indexedFields().size());
+    info.openMode = d.mode;
+    info.formatVersion = d.meta.formatVersion;
+    info.descriptor = d.meta.descriptor;
+    info.created = d.meta.created;
+    info.storeId = d.meta.storeId;
+    return kStoreOk;
+}
+
+StoreStatus RecordStore::VmxInfo(StoreInfo& info)
+{
+    if (StoreStatus status = VmxLayout(info); status != kStoreOk)
+        return status;
+    Impl& d = *m_impl;
     int rc = SQLITE_OK;
     auto records = d.pragmaNumber("SELECT count(*) FROM records", rc);
     if (!records)
@@ -255,14 +270,7 @@ StoreStatus RecordStore::VmxInfo(StoreInfo& info)
     if (!texts)
         return d.failSql(rc, "count named texts");
     info.recordCount = *records;
-    info.fieldCount = d.descriptor->fieldCount();
-    info.indexCount = static_cast<std::int64_t>(d.descriptor->indexedFields().size());
-    info.openMode = d.mode;
-    info.formatVersion = d.meta.formatVersion;
     info.namedTextCount = *texts;
-    info.descriptor = d.meta.descriptor;
-    info.created = d.meta.created;
-    info.storeId = d.meta.storeId;
     return kStoreOk;
 }
 

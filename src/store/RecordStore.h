@@ -107,6 +107,9 @@ public:
     // text index; for rare events such as encrypting a note.
     StoreStatus VmxScrub();
     StoreStatus VmxInfo(StoreInfo& info);
+    // The same without the two counts (left 0): counting reads every page of the record file,
+    // which at a million notes is most of the cost of opening a data set.
+    StoreStatus VmxLayout(StoreInfo& info);
 
     StoreStatus VmxPut(std::string_view key, const StoreRecord& record);
     StoreStatus VmxGet(int index, int mode, std::string& key, std::string& position1,

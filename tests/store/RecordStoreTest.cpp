@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +140,13 @@ TEST_F(RecordStoreTest, InfoReportsTheDescriptorAndCounts)
     EXPECT_EQ(info.openMode, RecordStore::kOpenUpdate);
     EXPECT_EQ(info.namedTextCount, 1);
     EXPECT_EQ(info.created.size(), 14u);
+
+    // Opening a data set asks for the layout alone, which reads no record.
+    StoreInfo layout;
+    ASSERT_EQ(store.VmxLayout(layout), kStoreOk);
+    EXPECT_EQ(layout.recordCount, 0);
+    EXPECT_EQ(std::tie(layout.descriptor, layout.storeId, layout.created, layout.fieldCount),
+              std::tie(info.descriptor, info.storeId, info.created, info.fieldCount));
 }
 
 TEST_F(RecordStoreTest, OpenFailsClearlyForMissingFilesAndWrongPassword)
