@@ -134,6 +134,11 @@ public:
     // The record numbers, ascending, of the records matching an FTS5 query over the columns
     // "title" (field 14) and "body" (field 21). kStoreBadQuery for a query FTS5 rejects.
     StoreStatus ftsQuery(const std::string& ftsMatchExpression, std::vector<std::string>& keys);
+    // One page of the same keys: at most `limit` (all when negative) of those above `afterKey`,
+    // in key order. The last key of a page is the `afterKey` of the next; a short page is the
+    // last. A search for a word in most notes can show its first results at once.
+    StoreStatus ftsQueryPage(const std::string& ftsMatchExpression, std::int64_t afterKey,
+                             int limit, std::vector<std::string>& keys);
 
     // Bulk writing: every put, delete and named text between the two is one transaction.
     // endBulk(false) rolls it back. After a failed write inside a bulk the whole bulk is rolled

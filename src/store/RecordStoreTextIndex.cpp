@@ -1,6 +1,8 @@
 #include "store/RecordStoreImpl.h"
 #include "store/StoreSchema.h"
 
+#include <limits>
+
 namespace norvo {
 
 using namespace recordstore;
@@ -148,6 +150,12 @@ StoreStatus RecordStore::Impl::rebuildTextTransaction()
 StoreStatus RecordStore::ftsQuery(const std::string& ftsMatchExpression,
                                   std::vector<std::string>& keys)
 {
+    return ftsQueryPage(ftsMatchExpression, std::numeric_limits<std::int64_t>::min(), -1, keys);
+}
+
+StoreStatus RecordStore::ftsQueryPage(const std::string& ftsMatchExpression, std::int64_t afterKey,
+                                      int limit, std::vector<std::string>& keys)
+{
     Impl& d = *m_impl;
     keys.clear();
     if (!d.db)
@@ -186,13 +194,17 @@ StoreStatus RecordStore::ftsQuery(const std::string& ftsMatchExpression,
     }
 
     int rc = SQLITE_OK;
-    Use q(d.statement(
-        "SELECT rowid FROM " + d.textTable() + " WHERE note_text MATCH ?1 ORDER BY rowid", &rc));
+    // FTS5 walks its rowids in order and stops at the limit, so a page costs what it returns.
+    Use q(d.statement("SELECT rowid FROM " + d.textTable() +
+                          " WHERE note_text MATCH ?1 AND rowid > ?2 ORDER BY rowid LIMIT ?3",
+                      &rc));
     if (!q)
         return d.preparedStatus(rc);
     if ((rc = ::sqlite3_bind_text(q.get(), 1, ftsMatchExpression.data(),
                                   static_cast<int>(ftsMatchExpression.size()), SQLITE_STATIC)) !=
-        SQLITE_OK)
+            SQLITE_OK ||
+        (rc = ::sqlite3_bind_int64(q.get(), 2, afterKey)) != SQLITE_OK ||
+        (rc = ::sqlite3_bind_int(q.get(), 3, limit)) != SQLITE_OK)
         return d.failSql(rc, "search");
     while ((rc = ::sqlite3_step(q.get())) == SQLITE_ROW)
         keys.push_back(std::to_string(::sqlite3_column_int64(q.get(), 0)));

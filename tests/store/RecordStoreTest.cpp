@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -630,6 +631,35 @@ TEST_F(RecordStoreTest, TextIndexFollowsPutReplaceAndDelete)
     RecordStore reader;
     openStore(reader, RecordStore::kOpenReadOnly);
     EXPECT_EQ(search(reader, "cherries"), (std::vector<std::string>{"3"}));
+}
+
+TEST_F(RecordStoreTest, SearchResultsComePageByPageInKeyOrder)
+{
+    create();
+    RecordStore store;
+    openStore(store);
+    for (int number : {-3, 4, 9, 12, 30, 31, 77})
+        put(store, note(number, "t", "common words"));
+    put(store, note(5, "t", "other"));
+
+    std::vector<std::string> all;
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::size_t> pageSizes;
+    for (std::vector<std::string> page;; after = std::stoll(page.back())) {
+        ASSERT_EQ(store.ftsQueryPage("common", after, 3, page), kStoreOk);
+        pageSizes.push_back(page.size());
+        all.insert(all.end(), page.begin(), page.end());
+        if (page.size() < 3)
+            break;
+    }
+    EXPECT_EQ(pageSizes, (std::vector<std::size_t>{3, 3, 1}));
+    EXPECT_EQ(all, search(store, "common"));
+    EXPECT_EQ(all, (std::vector<std::string>{"-3", "4", "9", "12", "30", "31", "77"}));
+
+    std::vector<std::string> page{"stale"};
+    EXPECT_EQ(store.ftsQueryPage("common", 77, 3, page), kStoreOk);
+    EXPECT_TRUE(page.empty());
+    EXPECT_EQ(store.ftsQueryPage("\"unclosed", 0, 3, page), kStoreBadQuery);
 }
 
 TEST_F(RecordStoreTest, SealedBodiesAreNeverIndexed)
