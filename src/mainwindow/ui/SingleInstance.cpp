@@ -18,6 +18,7 @@ namespace {
 
 const QByteArray kHandOffMessage = QByteArrayLiteral("1174\n");
 const QByteArray kRaiseMessage = QByteArrayLiteral("raise\n");
+const QByteArray kCloseMessage = QByteArrayLiteral("close\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 // Longer than any message; a peer that sends more without a line end is not a copy of Norvo.
 constexpr qint64 kMaxMessage = 64;
@@ -136,6 +137,8 @@ void SingleInstance::handleMessage(QLocalSocket* socket, const QByteArray& messa
 {
     if (message == kRaiseMessage || message == kHandOffMessage)
         emit raiseRequested();
+    if (message == kCloseMessage)
+        emit closeRequested();
     if (message == kHandOffMessage) {
         // A dialog is waiting for an answer: opening files now would put windows on top of it.
         if (ModalCount::value() > 0) {

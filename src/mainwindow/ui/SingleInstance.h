@@ -5,6 +5,8 @@
 // its command line to the hand-off file next to the socket (HandOffFile) when the line names
 // files, and sends a one-line message: "1174" (read the hand-off file and raise the window) or
 // "raise". The running copy answers "ok" once it has read the file, and the later copy ends.
+// The backup utility sends "close" to ask the running copy to close its window (as the window
+// manager would) before it saves the data sets; it then waits for the socket to go away.
 //
 // Two copies started at the same moment decide under a lock file, so exactly one of them
 // becomes the running copy; a secondary keeps that lock until its hand-off was answered, so a
@@ -56,6 +58,8 @@ signals:
     // The running copy: a hand-off arrived while a modal dialog was open; it was refused with
     // two beeps and the line was not kept.
     void handOffRefused();
+    // The running copy: the backup utility asked the window to close.
+    void closeRequested();
 
 private:
     void acceptConnections();

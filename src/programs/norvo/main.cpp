@@ -69,6 +69,10 @@ int main(int argc, char** argv)
                      &norvo::MainController::raiseWindow);
     QObject::connect(&instance, &norvo::SingleInstance::handOffReceived, &controller,
                      &norvo::MainController::handOffReceived);
+    // Queued: the window closes after the request was answered, not inside the socket's handler.
+    QObject::connect(
+        &instance, &norvo::SingleInstance::closeRequested, &controller,
+        [&controller] { controller.window().close(); }, Qt::QueuedConnection);
     QObject::connect(&controller, &norvo::MainController::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     controller.Form_Load(&splash);

@@ -1,11 +1,12 @@
 // NrvRestore: Restores chosen folders from a Norvo backup archive.
+#include "backup/ui/NRestFrm1.h"
+#include "backup/ui/RunningNorvo.h"
 #include "platform/AppPaths.h"
-#include "platform/UserPort.h"
-#include "settings/PrivateIni.h"
-#include "widgets/ui/MessageBox.h"
 #include "widgets/ui/ProgramInfo.h"
+#include "widgets/ui/QtUserPort.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
@@ -15,17 +16,16 @@ int main(int argc, char** argv)
                         {QStringLiteral("nrvrestore"), QStringLiteral("NrvRestore"),
                          QStringLiteral("Restores chosen folders from a Norvo backup archive.")});
 
-    // The archive work arrives with the backup and restore issues; the settings it will use are
-    // already read the way it will read them (whole, however long the path).
-    const std::string appDir = norvo::DefaultAppDir();
-    norvo::PrivateIni ini;
-    ini.FileName(norvo::SettingsFilePath(appDir));
-    ini.SectionName("Backup");
-    const QString location = QString::fromStdString(ini.GetString("LastBackupLocn"));
-    norvo::ShowMessage(
-        QStringLiteral("NrvRestore %1\r\nProgram directory: %2\r\nLast backup location: %3")
-            .arg(QCoreApplication::applicationVersion(), QString::fromStdString(appDir),
-                 location.isEmpty() ? QStringLiteral("(none)") : location),
-        norvo::MsgCode::OkInformation, QStringLiteral("NrvRestore"));
-    return 0;
+    const norvo::RunningNorvo running;
+    norvo::QtUserPort port;
+    norvo::NRestFrm1::Options options;
+    options.appDir = norvo::DefaultAppDir();
+    options.port = &port;
+    options.isNorvoRunning = [&running] { return running.isRunning(); };
+    norvo::NRestFrm1 wizard(options);
+    wizard.show();
+    wizard.raise();
+    wizard.activateWindow();
+    wizard.exec();
+    return wizard.fatal() ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QThread>
 #include <atomic>
@@ -104,6 +105,37 @@ TEST(SingleInstance, SwitchesAloneOnlyRaiseTheFirstCopy)
     EXPECT_EQ(raised.count(), 3);
     EXPECT_EQ(handed.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(first.handOffPath()));
+}
+
+TEST(SingleInstance, TheBackupUtilitysCloseRequestIsAnsweredAndPassedOn)
+{
+    RuntimeDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy closing(&first, &SingleInstance::closeRequested);
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+    std::atomic<bool> done = false;
+    QByteArray answer;
+    std::thread utility([&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.serverName());
+        if (socket.waitForConnected(2000)) {
+            socket.write("close\n");
+            socket.waitForBytesWritten(2000);
+            while (!socket.canReadLine() && socket.waitForReadyRead(2000)) {
+            }
+            answer = socket.readLine();
+        }
+        done = true;
+    });
+    const QDeadlineTimer deadline(5000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    utility.join();
+    EXPECT_EQ(answer, QByteArray("ok\n"));
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(raised.count(), 0);
 }
 
 TEST(SingleInstance, AHandOffWhileADialogIsOpenIsRefused)
