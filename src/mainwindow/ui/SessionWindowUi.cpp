@@ -163,7 +163,11 @@ void SessionWindowUi::endProgram()
 {
     // Queued: the failure is met deep inside a save, which must return before the shutdown
     // saves and closes what is open.
-    QTimer::singleShot(0, m_parts.window, [window = m_parts.window] { window->close(); });
+    // The exit status tells a script or a desktop session that the program ended on a failure.
+    QTimer::singleShot(0, m_parts.window, [window = m_parts.window] {
+        if (window->close())
+            QCoreApplication::exit(1);
+    });
 }
 
 } // namespace norvo
