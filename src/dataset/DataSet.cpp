@@ -366,6 +366,9 @@ std::string DataSet::NewFile(const std::string& name, long noteStyle, long folde
         newKey = candidate;
     }
 
+    // A file the parameter record does not list would be lost at the next start, while its
+    // entry in the file list tree would point at nothing: both change only after the write.
+    const DataSetParms before = m_parms;
     long index = fileCount() + 1;
     m_parms.currentFile = static_cast<std::int16_t>(index);
     m_parms.fileKeys = PutField1(m_parms.fileKeys, index, newKey);
@@ -374,7 +377,12 @@ std::string DataSet::NewFile(const std::string& name, long noteStyle, long folde
     m_parms.fileNoteStyles = PutField1(m_parms.fileNoteStyles, index, std::to_string(noteStyle));
     m_parms.fileFolderStyles =
         PutField1(m_parms.fileFolderStyles, index, std::to_string(folderStyle));
-    (void)WriteDataSetParms();
+    if (!writeParms("The new file \"" + name + "\" was not made.")) {
+        m_parms = before;
+        m_hooks.setBusy(false);
+        m_hooks.setStatusText("");
+        return {};
+    }
 
     m_hooks.fileAdded(name, newKey);
     m_hooks.setBusy(false);

@@ -459,6 +459,27 @@ TEST(DataSet, ANumberThatCannotBeStoredIsNeverHandedOut)
     }
 }
 
+TEST(DataSet, ANewFileWhoseParametersCannotBeWrittenIsNotMade)
+{
+    DataSetFixture fx;
+    ScriptedUserPort port;
+    RecordingHooks hooks;
+    DataSet ds(port, hooks);
+    ASSERT_TRUE(ds.OpenDataSetParms(fx.dataSetPath));
+    ASSERT_TRUE(ds.OpenNoteFile(fx.system));
+    const long files = ds.fileCount();
+    const std::string target = fx.dataSetPath + "/NrvParms.Dir";
+    std::filesystem::rename(target, fx.dir.file("parms-kept"));
+    std::filesystem::create_directories(target + "/occupied");
+
+    EXPECT_EQ(ds.NewFile("Lost", -104, -102), "");
+    EXPECT_TRUE(hooks.added.empty());
+    EXPECT_EQ(ds.fileCount(), files);
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_NE(port.messages()[0].find("The new file \"Lost\" was not made."), std::string::npos)
+        << port.messages()[0];
+}
+
 TEST(DataSet, StorePasswordAndOldKeyComeFromTheSettingsFile)
 {
     TempDir dir;
