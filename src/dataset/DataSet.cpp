@@ -11,6 +11,7 @@
 #include "text/StoredText.h"
 #include "text/TextEncoding.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -444,12 +445,13 @@ bool DataSet::DeleteFile(long fileListItems, const std::vector<std::string>& not
     return true;
 }
 
-std::optional<long> DataSet::nextNumber(std::int32_t DataSetParms::*counter, const char* kind)
+std::optional<long> DataSet::nextNumber(std::int32_t DataSetParms::*counter, const char* kind,
+                                        long count)
 {
-    if (m_parmsWriteFailed)
+    if (m_parmsWriteFailed || count < 1 || m_parms.*counter > INT32_MAX - count)
         return std::nullopt;
     const long number = m_parms.*counter;
-    ++(m_parms.*counter);
+    m_parms.*counter = static_cast<std::int32_t>(number + count);
     if (!writeParms(std::string("The new item was not saved: no ") + kind +
                     " number could be stored for it.")) {
         // The record keeps what is on disk, which is what the next start hands out.
@@ -462,6 +464,11 @@ std::optional<long> DataSet::nextNumber(std::int32_t DataSetParms::*counter, con
 std::optional<long> DataSet::NextRecordNumber()
 {
     return nextNumber(&DataSetParms::nextRecordNumber, "record");
+}
+
+std::optional<long> DataSet::NextRecordNumbers(long count)
+{
+    return nextNumber(&DataSetParms::nextRecordNumber, "record", count);
 }
 
 std::optional<long> DataSet::NextMessageNumber()

@@ -87,6 +87,9 @@ public:
     // handed out again after the next start, and its record overwritten. The caller writes
     // nothing for it and shows nothing more (the fatal message has been shown).
     [[nodiscard]] std::optional<long> NextRecordNumber();
+    // `count` record numbers in a row for one bulk change (an import), taken with one write of
+    // the parameter record: the first of them.
+    [[nodiscard]] std::optional<long> NextRecordNumbers(long count);
     [[nodiscard]] std::optional<long> NextMessageNumber();
 
     Access access() const { return m_access; }
@@ -139,7 +142,8 @@ private:
     // The message of a failed open, naming the cause and the file.
     std::string openFailure() const;
     bool writeParms(const std::string& lost);
-    std::optional<long> nextNumber(std::int32_t DataSetParms::*counter, const char* kind);
+    std::optional<long> nextNumber(std::int32_t DataSetParms::*counter, const char* kind,
+                                   long count = 1);
     bool askPassword(const std::string& caption, const std::string& stored);
     bool openStore(int mode);
     void closeStore();

@@ -168,9 +168,16 @@ long ImportInterchangeItems(DataSet& dataSet, Records& records, UserPort& port,
         work.front().expanded = true;
     }
 
-    // Every record is numbered and built before anything is written.
+    // Every record is numbered and built before anything is written; the numbers are taken
+    // in one block, so a large import writes the parameter record once, not once per item.
+    const std::size_t first = options.newFile ? 1 : 0;
+    const std::optional<long> block =
+        dataSet.NextRecordNumbers(static_cast<long>(work.size() - first));
+    if (!block)
+        return 0; // the fatal message has been shown; nothing was written
+    long nextNumber = *block;
     std::vector<NoteRecord> made;
-    for (std::size_t i = options.newFile ? 1 : 0; i < work.size(); ++i) {
+    for (std::size_t i = first; i < work.size(); ++i) {
         TreeItem& item = work[i];
         const bool hasChildren = i + 1 < work.size() && work[i + 1].level > item.level;
         NoteRecord record;
@@ -178,11 +185,8 @@ long ImportInterchangeItems(DataSet& dataSet, Records& records, UserPort& port,
             record = FreshImportRecord(fileKey, item.text, options.now);
             record.treeString = hasChildren ? PutField2("", 2, "X") : std::string();
         }
-        const std::optional<long> number = dataSet.NextRecordNumber();
-        if (!number)
-            return 0; // the fatal message has been shown; nothing was written
         const long oldNumber = record.number;
-        record.number = static_cast<std::int32_t>(*number);
+        record.number = static_cast<std::int32_t>(nextNumber++);
         record.fileKey = fileKey;
         record.messageNumber = 0;
         std::string tree = record.treeString;

@@ -51,10 +51,8 @@ std::string NotOpenedMessage(HandedFileKind kind, const std::string& path)
     const char* what = nullptr;
     switch (kind) {
     case HandedFileKind::StyleInterchange:
-        return {};
     case HandedFileKind::Interchange:
-        what = "Norvo! interchange files (.nvx) can not be imported this way yet.";
-        break;
+        return {};
     case HandedFileKind::DelimitedText:
         what = "Delimited text files (.csv) can not be imported this way yet.";
         break;
@@ -69,7 +67,7 @@ std::string NotOpenedMessage(HandedFileKind kind, const std::string& path)
         break;
     }
     return std::string(what) + "\r\nThis file was not opened:\r\n" + path +
-           "\r\nOnly style interchange files (.nvs) are opened.";
+           "\r\nOnly interchange files (.nvx) and style interchange files (.nvs) are opened.";
 }
 
 } // namespace norvo

@@ -86,7 +86,8 @@ const char* const kListNames[] = {"section counts",  "names",        "section ki
 
 } // namespace
 
-StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterchangeFile& out)
+StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterchangeFile& out,
+                                             std::vector<std::string>* renumbered)
 {
     std::vector<std::string_view> fields = splitOn(text, kStyleFieldDelim);
     if (fields.size() != kStyleInterchangeFields)
@@ -117,6 +118,7 @@ StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterch
     }
 
     StyleInterchangeFile read;
+    std::vector<std::string> claimed;
     read.written = std::string(fields[2]);
     for (long i = 0; i < count; ++i) {
         StyleInterchangeEntry entry;
@@ -139,13 +141,18 @@ StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterch
         // Only a standard style's negative number means anything; any other reads as 0, as it
         // is written.
         entry.recordNumber = number < 0 ? number : 0;
+        if (number > 0)
+            claimed.push_back(entry.name);
         read.styles.push_back(std::move(entry));
     }
     out = std::move(read);
+    if (renumbered)
+        *renumbered = std::move(claimed);
     return {};
 }
 
-StyleInterchangeResult ReadStyleInterchangeFile(const std::string& path, StyleInterchangeFile& out)
+StyleInterchangeResult ReadStyleInterchangeFile(const std::string& path, StyleInterchangeFile& out,
+                                                std::vector<std::string>* renumbered)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -153,7 +160,7 @@ StyleInterchangeResult ReadStyleInterchangeFile(const std::string& path, StyleIn
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
         return {false, "Unable to read file " + path};
-    StyleInterchangeResult parsed = ParseStyleInterchange(text, out);
+    StyleInterchangeResult parsed = ParseStyleInterchange(text, out, renumbered);
     if (!parsed)
         parsed.message = path + " is not a style interchange file: " + parsed.message;
     return parsed;

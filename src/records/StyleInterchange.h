@@ -54,10 +54,15 @@ struct [[nodiscard]] StyleInterchangeResult
 inline constexpr char kStyleFieldDelim = '\x03';
 inline constexpr int kStyleInterchangeFields = 13;
 
-// Reads the text of a style interchange file; `out` is untouched on failure.
-StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterchangeFile& out);
+// Reads the text of a style interchange file; `out` is untouched on failure. A style file may
+// only set record numbers below 0 (a standard style replaces the stored one of its number);
+// a style that claims a number above 0 reads as 0, takes a new number when imported, and is
+// named in `renumbered` when given, so that the user can be told.
+StyleInterchangeResult ParseStyleInterchange(std::string_view text, StyleInterchangeFile& out,
+                                             std::vector<std::string>* renumbered = nullptr);
 // The whole file; reading failures and refusals name the file.
-StyleInterchangeResult ReadStyleInterchangeFile(const std::string& path, StyleInterchangeFile& out);
+StyleInterchangeResult ReadStyleInterchangeFile(const std::string& path, StyleInterchangeFile& out,
+                                                std::vector<std::string>* renumbered = nullptr);
 
 // The text of the file. Names are escaped so that no name can break a list.
 std::string WriteStyleInterchange(const StyleInterchangeFile& file);

@@ -1,5 +1,6 @@
 #include "records/StylePaths.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace norvo {
@@ -39,6 +40,25 @@ long StylePathList::styleEndingWith(std::string_view path) const
             return id;
     }
     return 0;
+}
+
+StylePathList StylePathsOfTree(const std::vector<TreeItem>& styleItems)
+{
+    StylePathList paths;
+    std::vector<std::string> above; // the texts of the items above, by level
+    for (std::size_t i = 0; i < styleItems.size(); ++i) {
+        const TreeItem& item = styleItems[i];
+        const auto level = static_cast<std::size_t>(std::max(item.level, 0));
+        above.resize(level);
+        std::string path;
+        for (const std::string& text : above)
+            path += text + "\\";
+        path += item.text;
+        above.push_back(item.text);
+        if (i > 0)
+            paths.add(static_cast<long>(item.value), path);
+    }
+    return paths;
 }
 
 } // namespace norvo

@@ -3,6 +3,8 @@
 // style's full path in the tree (its identifier means nothing in another data set) and comes
 // back as the identifier of the style found under that path.
 
+#include "trees/TreeFile.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,5 +42,9 @@ public:
 private:
     std::vector<std::pair<long, std::string>> m_styles;
 };
+
+// The style paths of a styles tree (the content of "Nrv00000"): every item below the root, by
+// its item value, with the texts from the root down joined by "\\".
+StylePathList StylePathsOfTree(const std::vector<TreeItem>& styleItems);
 
 } // namespace norvo

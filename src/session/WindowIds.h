@@ -18,6 +18,9 @@ inline constexpr int kOpenPendingFile = 7; // the next file a second copy handed
 inline constexpr int kRefreshStats = 8;    // the status strip after a data set change
 inline constexpr int kShowCurrentItem = 11;
 inline constexpr int kTipOfTheDay = 23;
+inline constexpr int kImportIntoFolder = 24; // the interchange file chosen for import
+inline constexpr int kShowImport = 25;       // the import window for the chosen file
+inline constexpr int kImportAsNewFile = 34;  // into the file just made for it
 } // namespace DelayedEvent
 
 } // namespace norvo

@@ -134,6 +134,42 @@ NoteRecord StyleRecordOf(const StyleInterchangeEntry& entry, std::int32_t number
     return record;
 }
 
+StyleInterchangeFile MakeStyleInterchange(Records& records, const TreeList& styles,
+                                          const std::string& today)
+{
+    StyleInterchangeFile file;
+    file.written = today;
+    std::vector<int> chosen;
+    if (styles.currentIndex() == 0) {
+        for (int i = 1; i < styles.count(); ++i)
+            chosen.push_back(i);
+    } else {
+        chosen = styles.selectedIndexes();
+        if (chosen.empty() && styles.isValidIndex(styles.currentIndex()))
+            chosen.push_back(styles.currentIndex());
+    }
+    for (int index : chosen) {
+        if (index <= 0)
+            continue;
+        const TreeItem& item = styles.item(index);
+        NoteRecord record;
+        if (!records.ReadRecordByKey(std::to_string(item.value), record))
+            continue;
+        StyleInterchangeEntry entry;
+        entry.name = item.text;
+        entry.sectionCount = record.sectionCount;
+        entry.sectionKinds = record.sectionKinds;
+        entry.linkParameters = record.origin;
+        entry.sectionLabels = record.sectionLabels;
+        entry.sectionTexts = record.sectionTexts;
+        entry.linkFlags = record.sectionLinkFlags;
+        entry.iconNumber = item.pictureNumber;
+        entry.recordNumber = item.value < 0 ? static_cast<long>(item.value) : 0;
+        file.styles.push_back(std::move(entry));
+    }
+    return file;
+}
+
 int AddStyleItem(TreeList& styles, const std::string& name, long number, int iconNumber)
 {
     if (styles.count() == 0) {

@@ -19,6 +19,8 @@
 
 namespace norvo {
 
+class Records;
+
 class DataSet;
 class TreeList;
 class UserPort;
@@ -71,6 +73,13 @@ struct [[nodiscard]] StyleImportResult
 StyleImportResult ImportStylesUnseen(DataSet& dataSet, UserPort& port, TreeList& styles,
                                      const StyleInterchangeFile& file, long conversion,
                                      const std::string& now);
+// MakeStyleInterchangeFile's content: every style of the list in list order when its root is
+// the current item, otherwise the selected styles (the current one when none is selected). A
+// style whose record cannot be read is left out. Only a standard style keeps its (negative)
+// number; any other is written as 0 and takes a new number wherever it is imported.
+StyleInterchangeFile MakeStyleInterchange(Records& records, const TreeList& styles,
+                                          const std::string& today);
+
 // The same import of the styles the user chose: one flag per style of the file.
 StyleImportResult ImportChosenStyles(DataSet& dataSet, UserPort& port, TreeList& styles,
                                      const StyleInterchangeFile& file,

@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 #include "support/DataSetFixture.h"
 #include "support/ScriptedUserPort.h"
+#include "support/SealedDataSet.h"
 #include "text/StoredText.h"
 #include "trees/TreeList.h"
 
@@ -270,4 +271,43 @@ TEST(Interchange, NoRecordNumberMeansNothingIsImported)
     EXPECT_EQ(h.port.messages().size(), 1u);
     EXPECT_EQ(h.tree.count(), 4);
     EXPECT_FALSE(h.stored(100));
+}
+
+TEST(Interchange, ASealedNoteIsSealedAgainUnderItsNewNumber)
+{
+    test::SealedDataSet d;
+    d.fx.parms.nextRecordNumber = 50;
+    d.fx.writeParms();
+    NoteRecord secret = test::SealedDataSet::note(7, {{1, "Secret", "the texts"}});
+    d.seed({secret});
+    d.open();
+    ASSERT_TRUE(d.sealer.defineKeyWord("long enough"));
+    const std::string texts = secret.sectionTexts;
+    secret.sectionTexts = *d.sealer.seal(texts, {7, 1});
+    secret.flags |= NoteRecord::kSealedFlag;
+    ASSERT_EQ(d.records.WriteRecord(secret), kStoreOk);
+
+    StylePathList styles;
+    TreeList tree;
+    tree.addItem("New File");
+    tree.setData(0, "0\xFEZ2");
+    tree.setData(tree.addChild(0, "Secret"), "7");
+    tree.setCurrentIndex(1);
+    InterchangeFile file;
+    ASSERT_TRUE(
+        MakeInterchangeItems(d.dataSet, d.records, d.port, styles, tree, "00001", kNow, file));
+    tree.setCurrentIndex(0);
+    InterchangeImport options;
+    options.now = kNow;
+    options.sealer = &d.sealer;
+    ASSERT_EQ(ImportInterchangeItems(d.dataSet, d.records, d.port, styles, tree, "00001",
+                                     file.items, options),
+              1);
+
+    const std::optional<NoteRecord> copy = d.stored(50);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isSealed());
+    // Sealed for its own number: it opens as note 50 and no longer as note 7.
+    EXPECT_EQ(d.sealer.open(copy->sectionTexts, {50, 1}), texts);
+    EXPECT_FALSE(d.sealer.open(copy->sectionTexts, {7, 1}));
 }

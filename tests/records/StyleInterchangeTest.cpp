@@ -69,8 +69,11 @@ TEST(StyleInterchange, APositiveRecordNumberReadsAsZeroSoWhatIsReadWritesBackThe
     const std::string text =
         join({"1", "", "20240101", "1", "1", "Plain", "1", "", "", "", "0", "0", "105"});
     StyleInterchangeFile read;
-    ASSERT_TRUE(ParseStyleInterchange(text, read));
+    std::vector<std::string> renumbered;
+    ASSERT_TRUE(ParseStyleInterchange(text, read, &renumbered));
     EXPECT_EQ(read.styles.at(0).recordNumber, 0);
+    // The user is told which styles lose the number they claimed.
+    EXPECT_EQ(renumbered, std::vector<std::string>{"Plain"});
     StyleInterchangeFile again;
     ASSERT_TRUE(ParseStyleInterchange(WriteStyleInterchange(read), again));
     EXPECT_EQ(again, read);

@@ -185,3 +185,47 @@ TEST_F(Opened, OnlyTheChosenStylesAreImportedAndAnOrdinaryStyleTwiceMakesTwo)
         EXPECT_EQ(UnescapeDelims(style.title), "Recipe");
     }
 }
+
+TEST_F(Opened, AStyleFileHoldsEveryStyleFromTheRootOrTheSelectedOnes)
+{
+    ASSERT_TRUE(
+        ImportStylesUnseen(dataSet, port, styles, ShippedStandardStyles("20240101"), 0, kNow).ok);
+    StyleInterchangeFile ordinary;
+    StyleInterchangeEntry own;
+    own.name = "Recipe";
+    own.sectionCount = 1;
+    own.sectionLabels = "Serves:";
+    own.iconNumber = 12;
+    ordinary.styles = {own};
+    ASSERT_TRUE(ImportChosenStyles(dataSet, port, styles, ordinary, {true}, kNow).ok);
+    const int recipe =
+        styles.findValue(static_cast<std::int64_t>(dataSet.parms().nextRecordNumber) - 1);
+    ASSERT_GT(recipe, 0);
+
+    styles.setCurrentIndex(0);
+    const StyleInterchangeFile all = MakeStyleInterchange(records, styles, "20240320");
+    EXPECT_EQ(all.written, "20240320");
+    ASSERT_EQ(static_cast<int>(all.styles.size()), styles.count() - 1);
+
+    styles.setCurrentIndex(recipe);
+    styles.setSelected(recipe, true);
+    const int standard = styles.findValue(-104);
+    styles.setSelected(standard, true);
+    const StyleInterchangeFile chosen = MakeStyleInterchange(records, styles, "20240320");
+    ASSERT_EQ(chosen.styles.size(), 2u);
+    for (const StyleInterchangeEntry& entry : chosen.styles) {
+        if (entry.name == "Recipe") {
+            // An ordinary style's number stays at home: it takes a new one where it goes.
+            EXPECT_EQ(entry.recordNumber, 0);
+            EXPECT_EQ(entry.sectionLabels, "Serves:");
+        } else {
+            EXPECT_EQ(entry.recordNumber, -104);
+        }
+    }
+    // What is written reads back as it was made.
+    const std::string path = fixture.dir.file("out.nvs");
+    ASSERT_TRUE(WriteStyleInterchangeFile(path, chosen));
+    StyleInterchangeFile read;
+    ASSERT_TRUE(ReadStyleInterchangeFile(path, read));
+    EXPECT_EQ(read, chosen);
+}

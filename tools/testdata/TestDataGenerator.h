@@ -95,8 +95,4 @@ private:
     TestDataOptions m_options;
 };
 
-// The style paths of a styles tree (the content of "Nrv00000"): every item below the root, by
-// its item value, with the texts from the root down joined by "\".
-StylePathList StylePathsOfTree(const std::vector<TreeItem>& styleItems);
-
 } // namespace norvo

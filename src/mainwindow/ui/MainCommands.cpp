@@ -29,12 +29,15 @@ const QStringList& all()
             // the notes tree
             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
             "mnuNewFile", "mnuDeleteFile",
+            // interchange files (with the styles tree shown: style interchange files)
+            "mnuMakeNVX", "mnuImportNVX", "mnuMakeFileFromFolder",
             // the styles
             "btnStdStyles",
             // the note editor
             "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered", "mnuAddSection",
             "mnuInsSection", "btnSpellCheck",
-            // keys without a tool: F7, Insert, Alt+Insert, Alt+N
+            // keys without a tool: F7, Insert, Alt+Insert, Alt+N (and the tree menu's
+            // Make File from Folder)
             "keySpellCheck", "keyNewNote", "keyNewNoteAskStyle", "keyNewFolderAskStyle"};
         return list;
     }();

@@ -7,6 +7,7 @@
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/FileSelector.h"
+#include "mainwindow/ui/InterchangeController.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NotesController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
@@ -48,6 +49,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_editor = std::make_unique<EditorController>(parts, nullptr);
     m_notesUi = std::make_unique<NotesController>(parts, nullptr);
     m_stylesUi = std::make_unique<StylesController>(parts, nullptr);
+    m_interchange = std::make_unique<InterchangeController>(parts, nullptr);
     parts.windowUi = m_windowUi.get();
     parts.editor = m_editor.get();
     parts.notesUi = m_notesUi.get();
@@ -89,6 +91,9 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_editor->addCommands(*m_router);
     m_notesUi->addCommands(*m_router);
     m_stylesUi->addCommands(*m_router);
+    m_interchange->addCommands(*m_router);
+    m_interchange->connectEvents();
+    m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
 
     m_windowUi->onDelayedEvent(DelayedEvent::kOpenPendingFile, [this] { m_handOff->openNext(); });
     m_windowUi->onDelayedEvent(DelayedEvent::kRefreshStats, [this] { m_session->ShowStats(); });
@@ -210,6 +215,10 @@ bool MainController::openHandedFile(const std::string& path)
     const HandedFileKind kind = KindOfHandedFile(path);
     if (kind == HandedFileKind::StyleInterchange)
         return m_stylesUi->importStyleFile(path);
+    if (kind == HandedFileKind::Interchange) {
+        m_interchange->importFile(path);
+        return true;
+    }
     m_port->showMessage(NotOpenedMessage(kind, path), MsgCode::OkInformation, kProgramTitle);
     return false;
 }

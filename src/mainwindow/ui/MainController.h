@@ -25,6 +25,7 @@ namespace norvo {
 class CommandRouter;
 class EditorController;
 class HandOffQueue;
+class InterchangeController;
 class NotesController;
 class NotesTreeUi;
 class PrivateIni;
@@ -73,8 +74,8 @@ public:
     const std::deque<std::string>& pendingFiles() const;
     // What a handed-over or dropped file opens (by default openHandedFile).
     void setFileOpener(std::function<bool(const std::string& path)> opener);
-    // The style import for a style interchange file; any other kind is refused with a message
-    // naming what is not handled yet.
+    // The import window for an interchange file, the style import for a style interchange
+    // file; any other kind is refused with a message naming what is not handled yet.
     bool openHandedFile(const std::string& path);
 
 public slots:
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<EditorController> m_editor;
     std::unique_ptr<NotesController> m_notesUi;
     std::unique_ptr<StylesController> m_stylesUi;
+    std::unique_ptr<InterchangeController> m_interchange;
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
     std::unique_ptr<NotesTree> m_notesTree;

@@ -95,6 +95,12 @@ void NotesTreeUi::buildMenus()
     m_treeMenu = new QMenu(host);
     m_treeMenu->setObjectName(QStringLiteral("popTlist1"));
     const auto tl = [this](int index) { return [this, index] { runTl(index); }; };
+    const auto command = [this](const char* tool) {
+        return [this, tool] {
+            if (m_runCommand)
+                m_runCommand(QString::fromLatin1(tool));
+        };
+    };
     const auto name = [](const char* stem, int index) {
         return QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(index);
     };
@@ -119,8 +125,8 @@ void NotesTreeUi::buildMenus()
         {TreeMenu::kNewFolder, "New Folder", true},
         {TreeMenu::kCollapse, "Collapse Tree", true},
         {TreeMenu::kExpand, "Expand Tree", true},
-        {TreeMenu::kMakeInterchange, "Ma&ke Interchange File", false},
-        {TreeMenu::kImportInterchange, "&Import Interchange File", false},
+        {TreeMenu::kMakeInterchange, "Ma&ke Interchange File", true},
+        {TreeMenu::kImportInterchange, "&Import Interchange File", true},
         {TreeMenu::kChangeKind, "Change Note to a &Folder", true},
     };
     int at = 0;
@@ -149,6 +155,11 @@ void NotesTreeUi::buildMenus()
             addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"), {});
             addItem(send, name("mnuSend", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
+        } else if (entry.index == TreeMenu::kMakeInterchange ||
+                   entry.index == TreeMenu::kImportInterchange) {
+            action = addItem(
+                m_treeMenu, {}, QString::fromLatin1(entry.caption),
+                command(entry.index == TreeMenu::kMakeInterchange ? "mnuMakeNVX" : "mnuImportNVX"));
         } else {
             action = addItem(m_treeMenu, {}, QString::fromLatin1(entry.caption),
                              entry.built ? std::function<void()>(tl(entry.index))
@@ -171,8 +182,8 @@ void NotesTreeUi::buildMenus()
         {MultiMenu::kDelete, "&Delete", true},
         {MultiMenu::kReminder, "Reminder", false},
         {MultiMenu::kSendTo, "Send...", false},
-        {MultiMenu::kMakeInterchange, "Ma&ke Exchange File", false},
-        {MultiMenu::kImportInterchange, "&Import Exchange File", false},
+        {MultiMenu::kMakeInterchange, "Ma&ke Exchange File", true},
+        {MultiMenu::kImportInterchange, "&Import Exchange File", true},
     };
     at = 0;
     for (const Entry& entry : tl2Entries) {
@@ -186,6 +197,11 @@ void NotesTreeUi::buildMenus()
             addItem(send, name("mnuSendM", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
             action->setEnabled(false);
+        } else if (entry.index == MultiMenu::kMakeInterchange ||
+                   entry.index == MultiMenu::kImportInterchange) {
+            action = addItem(m_multiMenu, {}, QString::fromLatin1(entry.caption),
+                             command(entry.index == MultiMenu::kMakeInterchange ? "mnuMakeNVX"
+                                                                                : "mnuImportNVX"));
         } else {
             const int index = entry.index;
             action = addItem(m_multiMenu, {}, QString::fromLatin1(entry.caption),
@@ -245,8 +261,6 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
         item(22)->setVisible(!state.onRoot);
         item(23)->setVisible(!state.onRoot && !state.item23Caption.empty());
         item(23)->setText(q(state.item23Caption));
-        // Making a file from a folder comes with the interchange files.
-        item(23)->setEnabled(state.item23Caption != "Make &File from Folder");
         item(8)->setEnabled(false); // the tree clipboard does not exist yet
     }
     if (m_menuRunner)
@@ -275,7 +289,10 @@ void NotesTreeUi::showFilesMenu(const QPoint& globalPos)
 void NotesTreeUi::runTl(int index)
 {
     const MenuResult result = m_core.PopMnuTL(index);
-    if (result == MenuResult::NotAvailable)
+    // The tree leaves a folder that has children to the interchange files: it becomes a file.
+    if (result == MenuResult::NotAvailable && index == TreeMenu::kChangeKind && m_runCommand)
+        m_runCommand(QStringLiteral("mnuMakeFileFromFolder"));
+    else if (result == MenuResult::NotAvailable)
         emit notAvailable(QStringLiteral("mnuTl_%1").arg(index));
     afterCoreCall();
 }

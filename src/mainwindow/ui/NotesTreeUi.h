@@ -114,6 +114,12 @@ public:
     void setStyleMenuHandler(std::function<void(int)> handler) { m_setStyle = std::move(handler); }
     // Where a picked icon goes; by default to the notes tree's selected items.
     void setIconTarget(std::function<void(int)> target) { m_iconTarget = std::move(target); }
+    // Menu items that carry out a command of the command table (the interchange files) run it
+    // by its tool name through `runner`.
+    void setCommandRunner(std::function<void(const QString&)> runner)
+    {
+        m_runCommand = std::move(runner);
+    }
 
     // Puts the list's selected flags and current item on the view.
     void showSelection();
@@ -165,6 +171,7 @@ private:
     std::function<std::string()> m_hotKeyMap;
     std::function<void(int)> m_setStyle;
     std::function<void(int)> m_iconTarget;
+    std::function<void(const QString&)> m_runCommand;
 
     QPoint m_pressPos;
     int m_pressItem = -1;

@@ -18,12 +18,14 @@
 #include "styles/StylesView.h"
 #include "styles/ui/frmNVS.h"
 #include "styles/ui/prStyles.h"
+#include "time/DateFormat.h"
 #include "time/DayNumber.h"
 #include "widgets/ui/QtText.h"
 #include "widgets/ui/TreeListView.h"
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 #include <filesystem>
 
 namespace norvo {
@@ -49,6 +51,10 @@ void StylesController::addCommands(CommandRouter& router)
         QStringLiteral("btnNewNote"), [this] { (void)m_parts.styles->NewStyle(); }, kStylesView);
     router.add(
         QStringLiteral("btnStdStyles"), [this] { importStandardStyles(); }, kStylesView);
+    router.add(
+        QStringLiteral("mnuMakeNVX"), [this] { makeStyleFile(); }, kStylesView);
+    router.add(
+        QStringLiteral("mnuImportNVX"), [this] { importChosenStyleFile(); }, kStylesView);
     // Insert and Alt+Insert make a new style here (there is no style to choose for one).
     for (const char* key : {"keyNewNote", "keyNewNoteAskStyle"})
         router.add(
@@ -99,13 +105,13 @@ void StylesController::showStyleMenu(const QPoint& where)
         }
         QAction* action = menu.addAction(QString::fromUtf8(caption));
         action->setObjectName(QStringLiteral("mnuTlStyle_%1").arg(index));
-        // Writing style files arrives with its own window.
-        action->setEnabled(index != StyleMenu::kMakeInterchange);
         connect(action, &QAction::triggered, this, [this, index] {
             if (index == StyleMenu::kChangeIcon)
                 showIconPicker();
             else if (index == StyleMenu::kImportInterchange)
                 importChosenStyleFile();
+            else if (index == StyleMenu::kMakeInterchange)
+                makeStyleFile();
             else
                 (void)m_parts.styles->PopMnuTlStyle(index);
         });
@@ -176,6 +182,42 @@ void StylesController::importChosenStyleFile()
         (void)settings.IniWrite("LastImportDir", dir);
     }
     (void)importStyleFile(path);
+}
+
+void StylesController::makeStyleFile()
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded() || (session.noteDirty() && !session.SaveIt(false)))
+        return;
+    std::string proposed = "Styles Exported on " + FormatStamp(NowStamp(), "Short Date") + ".nvs";
+    std::replace_if(
+        proposed.begin(), proposed.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    PrivateIni& settings = *m_parts.settings;
+    settings.SectionName("NVX Files");
+    const std::string lastDir = settings.GetString("LastExportDir", session.dataSetPath());
+    std::string path = m_parts.port->pickFile(
+        FilePickMode::Save, "Save Style Interchange As:", lastDir + "/" + proposed,
+        "Norvo! Styles (*.nvs)|*.nvs|All Files (*.*)|*.*");
+    TreeList& styles = session.styleTree();
+    if (path.empty()) {
+        styles.clearSelection();
+        return;
+    }
+    if (std::filesystem::path(path).extension().empty())
+        path += ".nvs";
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir != lastDir) {
+        settings.SectionName("NVX Files");
+        (void)settings.IniWrite("LastExportDir", dir);
+    }
+    setBusy(true);
+    const StyleInterchangeFile file =
+        MakeStyleInterchange(session.records(), styles, NowStamp().substr(0, 8));
+    const StyleInterchangeResult written = WriteStyleInterchangeFile(path, file);
+    styles.clearSelection();
+    setBusy(false);
+    if (!written)
+        m_parts.port->showMessage(written.message, MsgCode::OkExclamation, kProgramTitle);
 }
 
 void StylesController::importStandardStyles()

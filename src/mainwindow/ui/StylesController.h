@@ -31,6 +31,8 @@ public:
     bool importStyleFile(const std::string& path);
     // The import from a style file the user picks, and from the shipped standard styles.
     void importChosenStyleFile();
+    // MakeStyleInterchangeFile: the chosen styles (all with the root current) into a .nvs file.
+    void makeStyleFile();
     void importStandardStyles();
 
     // StylesTreeView

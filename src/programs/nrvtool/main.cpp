@@ -3,6 +3,7 @@
 #include "FieldsCommand.h"
 #include "GenerateCommand.h"
 #include "IniCommand.h"
+#include "InterchangeCommands.h"
 #include "ReportCommands.h"
 #include "SystemFileCommands.h"
 #include "TreeRecordCommands.h"
@@ -35,6 +36,11 @@ const std::vector<Command>& commands()
          runStyles},
         {"icons", "write FILE", "write the shipped icon list (NrvIcons)", runIcons},
         {"tree", "show FILE", "print a tree file as JSON", runTree},
+        {"export-nvx", "DIR FILEKEY [FOLDER] OUT.nvx",
+         "write a file's tree, or the folder with that record number, as an interchange file",
+         runExportNvx},
+        {"import-nvx", "DIR IN.nvx", "import an interchange file as a new file of the data set",
+         runImportNvx},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
     };

@@ -108,13 +108,23 @@ bool frmNVS::Init(const std::string& path)
 {
     setWindowTitle(QFileInfo(q(path)).fileName() + QStringLiteral(" - ") +
                    QString::fromLatin1(kCaption));
-    StyleInterchangeResult read = ReadStyleInterchangeFile(path, m_file);
+    std::vector<std::string> renumbered;
+    StyleInterchangeResult read = ReadStyleInterchangeFile(path, m_file, &renumbered);
     if (!read) {
         std::string text = "Unable to read file " + path;
         if (!read.message.empty() && read.message != text)
             text += "\r\n" + read.message;
         m_port.showMessage(text, MsgCode::OkInformation, kProgramTitle);
         return false;
+    }
+    if (!renumbered.empty()) {
+        // Only standard styles (below 0) keep their numbers: a number above 0 could replace
+        // a note of this data set.
+        std::string text = "These styles carry record numbers that a style file may not set; "
+                           "they will be imported under new numbers:";
+        for (const std::string& name : renumbered)
+            text += "\r\n" + name;
+        m_port.showMessage(text, MsgCode::OkInformation, kProgramTitle);
     }
     const QSignalBlocker quiet(m_list);
     m_list->clear();

@@ -336,7 +336,7 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_EQ(win.menuPlace,
               win.w.findChild<QWidget*>(QStringLiteral("picBx_4"))->mapToGlobal(QPoint(0, 0)));
     EXPECT_FALSE(win.menuItem("mnuTl_23")->isVisible());
-    for (const char* later : {"mnuTl_6", "mnuTl_7", "mnuTl_8", "mnuTl_13", "mnuTl_20"})
+    for (const char* later : {"mnuTl_6", "mnuTl_7", "mnuTl_8", "mnuTl_13"})
         EXPECT_FALSE(win.menuItem(later)->isEnabled()) << later;
 }
 

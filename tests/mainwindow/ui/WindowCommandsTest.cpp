@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -421,7 +422,7 @@ TEST(WindowCommands, AHandedOverStyleFileOpensTheStyleImportForTheCheckedStyles)
     EXPECT_EQ(style.sectionCount, 2);
 }
 
-TEST(WindowCommands, DroppedFilesOpenInTurnAndAnInterchangeFileIsRefusedWithAWord)
+TEST(WindowCommands, DroppedFilesOpenInTurnAndAMissingInterchangeFileIsNamed)
 {
     Window win;
     const std::string styleFile = writeStyleFile(win.install.appDir);
@@ -453,7 +454,7 @@ TEST(WindowCommands, DroppedFilesOpenInTurnAndAnInterchangeFileIsRefusedWithAWor
     EXPECT_EQ(messages[0], "Warning - Standard Styles (shown in Bold Face) will replace the "
                            "Standard Styles on file");
     EXPECT_EQ(messages[1], messages[0]);
-    EXPECT_EQ(messages[2], NotOpenedMessage(HandedFileKind::Interchange, interchange));
+    EXPECT_EQ(messages[2], "Unable to find file " + interchange);
     // The standard style replaced the one on file: one item for it, under its new name.
     const std::vector<std::string> names = styleNames(win);
     EXPECT_EQ(names.size(), before.size() + 1);
@@ -545,3 +546,31 @@ TEST(WindowCommands, TheStylesViewImportsTheStandardStylesAndAStyleFileTheUserPi
 }
 
 } // namespace
+
+TEST(WindowCommands, AnInterchangeFileMadeFromANoteIsImportedWhenHandedOver)
+{
+    Window win;
+    const std::string note = win.newNote(QStringLiteral("Alpha"));
+    win.click(note);
+    {
+        ModalDriver driver([](QWidget* dialog) {
+            child<QLineEdit>(dialog, "txtFN_0")->setText(QStringLiteral("alpha"));
+            child<QPushButton>(dialog, "cmd_0")->click();
+        });
+        win.command("mnuMakeNVX");
+        ASSERT_TRUE(driver.acted());
+    }
+    const std::string path = win.controller->session().dataSetPath() + "/alpha.nvx";
+    EXPECT_EQ(win.install.port.messages().back(), "1 Items Exported to Interchange File");
+
+    const int before = win.tree().count();
+    ModalDriver driver([](QWidget* dialog) {
+        EXPECT_EQ(child<QLabel>(dialog, "lbl_0")->text(), QStringLiteral("alpha.nvx"));
+        child<QPushButton>(dialog, "cmd_6")->click();
+    });
+    EXPECT_TRUE(win.controller->openHandedFile(path));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.acted(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(win.install.port.messages().back(), std::string("1  Items Imported"),
+                              3000);
+    EXPECT_EQ(win.tree().count(), before + 1);
+}
