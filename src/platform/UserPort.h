@@ -22,6 +22,8 @@ inline constexpr int OkExclamation = 65584;
 inline constexpr int OkPlain = 65536;
 inline constexpr int OkInformationBackground = 64;
 inline constexpr int YesNoCancelQuestion = 35;
+inline constexpr int YesNoQuestion = 36;
+inline constexpr int RetryCancelStop = 21;
 } // namespace MsgCode
 
 // Answers of a message box. 0 means the box could not be shown.
@@ -29,6 +31,7 @@ namespace Answer {
 inline constexpr int None = 0;
 inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;
+inline constexpr int Retry = 4;
 inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 } // namespace Answer

@@ -24,53 +24,19 @@ namespace norvo {
 namespace {
 
 constexpr int kPageCount = 4;
-constexpr int kOkStop = 16;
-constexpr int kOkExclamation = 48;
-constexpr int kOkInformation = 64;
-constexpr int kYesNoQuestion = 36;
-constexpr int kRetryCancelError = 5 + 16;
-constexpr int kRetry = 4;
-
-QLabel* wrapped(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
 NRestFrm1::NRestFrm1(Options options, QWidget* parent)
-    : QDialog(parent), m_options(std::move(options))
+    : WizardFrame(kCaption, options.port, parent), m_options(std::move(options))
 {
-    setWindowTitle(QString::fromLatin1(kCaption));
     if (!m_options.missingFolder)
         m_options.missingFolder = [this](const std::string& folder, const std::string& name) {
             return NRestFrm2::ask(q(folder), q(name), q(m_options.appDir), *m_options.port, this)
                 .toStdString();
         };
-    auto* layout = new QVBoxLayout(this);
-    m_pages = new QStackedWidget(this);
-    for (int i = 0; i < kPageCount; ++i)
-        m_pages->addWidget(makePage(i));
-    layout->addWidget(m_pages);
     m_lblProgress = new QLabel(this);
-    m_lblProgress->hide();
-    layout->addWidget(m_lblProgress);
-
-    auto* buttons = new QHBoxLayout;
-    m_cmdBack = new QPushButton(QStringLiteral("&Back"), this);
-    m_cmdNext = new QPushButton(QStringLiteral("&Next"), this);
-    m_cmdFinish = new QPushButton(QStringLiteral("&Finish"), this);
-    m_cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    buttons->addStretch(1);
-    for (QPushButton* button : {m_cmdBack, m_cmdNext, m_cmdFinish, m_cmdExit})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
-    connect(m_cmdBack, &QPushButton::clicked, this, &NRestFrm1::back);
-    connect(m_cmdNext, &QPushButton::clicked, this, &NRestFrm1::next);
-    connect(m_cmdFinish, &QPushButton::clicked, this, &NRestFrm1::finish);
-    connect(m_cmdExit, &QPushButton::clicked, this, &NRestFrm1::exitWizard);
+    buildFrame(kPageCount, m_lblProgress);
     connect(m_cmdBrowse, &QPushButton::clicked, this, &NRestFrm1::browse);
     connect(m_tlInput, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -86,7 +52,6 @@ NRestFrm1::NRestFrm1(Options options, QWidget* parent)
     if (!name.empty() && name.front() == '/')
         name.erase(0, 1);
     m_txtBackupLocn->setText(q(location + "/" + name));
-    showPage(0);
 }
 
 NRestFrm1::~NRestFrm1() = default;
@@ -142,38 +107,6 @@ QWidget* NRestFrm1::makePage(int index)
     return page;
 }
 
-void NRestFrm1::showPage(int page)
-{
-    m_page = page;
-    m_pages->setCurrentIndex(page);
-    m_cmdBack->setEnabled(page >= 1);
-    m_cmdNext->setEnabled(page <= 2);
-    m_cmdFinish->setEnabled(page == 3);
-}
-
-void NRestFrm1::next()
-{
-    if (m_page >= kPageCount - 1)
-        return;
-    showPage(m_page + 1);
-    WizardDoStep(m_page);
-}
-
-void NRestFrm1::back()
-{
-    if (m_page <= 0)
-        return;
-    showPage(m_page - 1);
-    WizardDoStep(m_page);
-}
-
-void NRestFrm1::exitWizard()
-{
-    if (m_options.port->showMessage("Are you sure you wish to exit?", kYesNoQuestion, kCaption) ==
-        Answer::Yes)
-        reject();
-}
-
 void NRestFrm1::browse()
 {
     std::string chosen = m_options.port->pickFile(
@@ -183,28 +116,33 @@ void NRestFrm1::browse()
         m_txtBackupLocn->setText(q(chosen));
 }
 
-void NRestFrm1::WizardDoStep(int page)
+bool NRestFrm1::WizardDoStep(int page)
 {
     if (page == 1 && m_options.isNorvoRunning && m_options.isNorvoRunning()) {
-        m_options.port->showMessage("Please exit Norvo! before proceeding", kOkInformation, kTitle);
+        m_options.port->showMessage("Please exit Norvo! before proceeding", MsgCode::OkInformation,
+                                    kTitle);
         showPage(0);
-    } else if (page == 2) {
-        readManifest();
-    } else if (page == 3) {
+        return false;
+    }
+    if (page == 2)
+        return readManifest();
+    if (page == 3) {
         m_system = std::make_unique<SystemParmsFile>(m_options.appDir);
         if (!m_system->ReadSystemParms(*m_options.port)) {
             m_fatal = true;
             done(QDialog::Rejected);
+            return false;
         }
     }
+    return true;
 }
 
 bool NRestFrm1::readManifest()
 {
     const std::string archive = m_txtBackupLocn->text().toStdString();
     if (!FileExists(archive)) {
-        if (m_options.port->showMessage(archive + " Not Found", kRetryCancelError, kTitle) ==
-            kRetry)
+        if (m_options.port->showMessage(archive + " Not Found", MsgCode::RetryCancelStop, kTitle) ==
+            Answer::Retry)
             showPage(1);
         else
             done(QDialog::Rejected);
@@ -213,7 +151,7 @@ bool NRestFrm1::readManifest()
     std::string message;
     if (!ReadArchiveManifest(archive, m_manifest, message)) {
         m_options.port->showMessage("An internal error (" + message + ") has occurred",
-                                    kOkInformation, kTitle);
+                                    MsgCode::OkInformation, kTitle);
         done(QDialog::Rejected);
         return false;
     }
@@ -230,7 +168,7 @@ bool NRestFrm1::readManifest()
 
 void NRestFrm1::finish()
 {
-    if (m_page != kPageCount - 1 || !m_system)
+    if (page() != pageCount() - 1 || !m_system)
         return;
     WizardProcess();
     accept();
@@ -240,15 +178,11 @@ void NRestFrm1::WizardProcess()
 {
     // The running Norvo would write its own parameter record over the restored lists.
     if (m_options.isNorvoRunning && m_options.isNorvoRunning()) {
-        m_options.port->showMessage("Please exit Norvo! before proceeding", kOkInformation, kTitle);
+        m_options.port->showMessage("Please exit Norvo! before proceeding", MsgCode::OkInformation,
+                                    kTitle);
         return;
     }
-    m_pages->hide();
-    for (QPushButton* button : {m_cmdBack, m_cmdNext, m_cmdFinish, m_cmdExit})
-        button->hide();
-    m_lblProgress->show();
-    adjustSize();
-    QApplication::processEvents();
+    showProgressStrip();
 
     std::vector<ManifestLine> chosen;
     for (int row = 0; row < m_tlInput->count(); ++row) {
@@ -268,12 +202,12 @@ void NRestFrm1::WizardProcess()
     hide();
     if (report.refused()) {
         m_options.port->showMessage("The backup file can not be restored:\r\n" + report.refusal,
-                                    kOkStop, kTitle);
+                                    MsgCode::OkStop, kTitle);
         return;
     }
     for (const std::string& failure : report.failures)
-        m_options.port->showMessage(failure, kOkExclamation, kTitle);
-    m_options.port->showMessage("Restore Completed", kOkInformation, kTitle);
+        m_options.port->showMessage(failure, MsgCode::OkExclamation, kTitle);
+    m_options.port->showMessage("Restore Completed", MsgCode::OkInformation, kTitle);
 }
 
 } // namespace norvo

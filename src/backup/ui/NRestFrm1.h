@@ -3,8 +3,8 @@
 // progress strip while the chosen folders are restored. The rules live in the core
 // (backup/RestoreRun.h); the window asks and shows.
 #include "backup/BackupManifest.h"
+#include "backup/ui/WizardFrame.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,14 +13,13 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 
 namespace norvo {
 
 class SystemParmsFile;
 class UserPort;
 
-class NRestFrm1 : public QDialog
+class NRestFrm1 : public WizardFrame
 {
     Q_OBJECT
 
@@ -41,43 +40,29 @@ public:
     explicit NRestFrm1(Options options, QWidget* parent = nullptr);
     ~NRestFrm1() override;
 
-    int page() const { return m_page; }
-    void next();
-    void back();
-    void finish();
-    void exitWizard();
+    void finish() override;
     void browse();
     bool fatal() const { return m_fatal; }
 
     QLineEdit* txtBackupLocn() const { return m_txtBackupLocn; }
     QLabel* heading() const { return m_heading; }
     QListWidget* tlInput() const { return m_tlInput; }
-    QPushButton* cmdBack() const { return m_cmdBack; }
-    QPushButton* cmdNext() const { return m_cmdNext; }
-    QPushButton* cmdFinish() const { return m_cmdFinish; }
 
 private:
-    void showPage(int page);
-    void WizardDoStep(int page);
+    bool WizardDoStep(int page) override;
     bool readManifest();
     void WizardProcess();
-    QWidget* makePage(int index);
+    QWidget* makePage(int index) override;
 
     Options m_options;
     std::unique_ptr<SystemParmsFile> m_system;
     Manifest m_manifest;
-    int m_page = 0;
     bool m_fatal = false;
 
-    QStackedWidget* m_pages = nullptr;
     QLineEdit* m_txtBackupLocn = nullptr;
     QLabel* m_heading = nullptr;
     QListWidget* m_tlInput = nullptr;
     QLabel* m_lblProgress = nullptr;
-    QPushButton* m_cmdBack = nullptr;
-    QPushButton* m_cmdNext = nullptr;
-    QPushButton* m_cmdFinish = nullptr;
-    QPushButton* m_cmdExit = nullptr;
     QPushButton* m_cmdBrowse = nullptr;
 };
 

@@ -33,18 +33,6 @@ namespace {
 constexpr int kPageCount = 5;
 constexpr int kRowSystemData = 0;
 // Message box codes of the wizard's own boxes.
-constexpr int kOkExclamation = 48;
-constexpr int kOkInformation = 64;
-constexpr int kYesNoQuestion = 36;
-constexpr int kRetryCancelError = 5 + 16;
-constexpr int kRetry = 4;
-
-QLabel* wrapped(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 // The target can be written: a test file is made there and removed again.
 bool targetWritable(const std::string& folder)
@@ -60,42 +48,20 @@ bool targetWritable(const std::string& folder)
 
 } // namespace
 
-NbkFrm1::NbkFrm1(Options options, QWidget* parent) : QDialog(parent), m_options(std::move(options))
+NbkFrm1::NbkFrm1(Options options, QWidget* parent)
+    : WizardFrame(kCaption, options.port, parent), m_options(std::move(options))
 {
-    setWindowTitle(QString::fromLatin1(kCaption));
-    auto* layout = new QVBoxLayout(this);
-    m_pages = new QStackedWidget(this);
-    for (int i = 0; i < kPageCount; ++i)
-        m_pages->addWidget(makePage(i));
-    layout->addWidget(m_pages);
-
     m_progress = new QWidget(this);
     auto* progressLayout = new QHBoxLayout(m_progress);
     m_lblProgress = new QLabel(m_progress);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), m_progress);
     progressLayout->addWidget(m_lblProgress, 1);
     progressLayout->addWidget(m_cmdCancel);
-    m_progress->hide();
-    layout->addWidget(m_progress);
+    buildFrame(kPageCount, m_progress);
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
-
-    auto* buttons = new QHBoxLayout;
-    m_cmdBack = new QPushButton(QStringLiteral("&Back"), this);
-    m_cmdNext = new QPushButton(QStringLiteral("&Next"), this);
-    m_cmdFinish = new QPushButton(QStringLiteral("&Finish"), this);
-    m_cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    buttons->addStretch(1);
-    for (QPushButton* button : {m_cmdBack, m_cmdNext, m_cmdFinish, m_cmdExit})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
-    connect(m_cmdBack, &QPushButton::clicked, this, &NbkFrm1::back);
-    connect(m_cmdNext, &QPushButton::clicked, this, &NbkFrm1::next);
-    connect(m_cmdFinish, &QPushButton::clicked, this, &NbkFrm1::finish);
-    connect(m_cmdExit, &QPushButton::clicked, this, &NbkFrm1::exitWizard);
     connect(m_tlInput, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { toggleItem(m_tlInput->row(item)); });
     connect(m_cmdBrowse, &QPushButton::clicked, this, &NbkFrm1::browse);
-    showPage(0);
 }
 
 NbkFrm1::~NbkFrm1() = default;
@@ -180,39 +146,6 @@ QWidget* NbkFrm1::makePage(int index)
     return page;
 }
 
-void NbkFrm1::showPage(int page)
-{
-    m_page = page;
-    m_pages->setCurrentIndex(page);
-    m_cmdBack->setEnabled(page >= 1);
-    m_cmdNext->setEnabled(page <= 3);
-    m_cmdFinish->setEnabled(page == 4);
-}
-
-void NbkFrm1::next()
-{
-    if (m_page >= kPageCount - 1)
-        return;
-    int target = m_page + 1;
-    showPage(target);
-    WizardDoStep(target);
-}
-
-void NbkFrm1::back()
-{
-    if (m_page <= 0)
-        return;
-    showPage(m_page - 1);
-    WizardDoStep(m_page);
-}
-
-void NbkFrm1::exitWizard()
-{
-    if (m_options.port->showMessage("Are you sure you wish to exit?", kYesNoQuestion, kCaption) ==
-        Answer::Yes)
-        reject();
-}
-
 bool NbkFrm1::WizardDoStep(int page)
 {
     switch (page) {
@@ -240,7 +173,7 @@ bool NbkFrm1::preparePage1()
     if (m_options.isNorvoRunning && m_options.isNorvoRunning()) {
         if (!m_options.closeRunning) {
             m_options.port->showMessage("Please exit Norvo! before continuing with the Backup",
-                                        kOkExclamation, kTitle);
+                                        MsgCode::OkExclamation, kTitle);
             showPage(0);
             return false;
         }
@@ -248,7 +181,7 @@ bool NbkFrm1::preparePage1()
         if (!m_options.closeNorvo || !m_options.closeNorvo()) {
             m_options.port->showMessage("Norvo! did not close - please exit Norvo! before "
                                         "continuing with the Backup",
-                                        kOkExclamation, kTitle);
+                                        MsgCode::OkExclamation, kTitle);
             showPage(0);
             return false;
         }
@@ -283,7 +216,8 @@ void NbkFrm1::toggleItem(int row)
     if (!item)
         return;
     if (row == kRowSystemData) {
-        m_options.port->showMessage("The \\SysData folder is always saved", kOkInformation, kTitle);
+        m_options.port->showMessage("The \\SysData folder is always saved", MsgCode::OkInformation,
+                                    kTitle);
         item->setCheckState(Qt::Checked);
     } else if (!(item->flags() & Qt::ItemIsEnabled)) {
         m_options.port->beep();
@@ -337,7 +271,8 @@ bool NbkFrm1::ensureFolder(const std::string& folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !DirExists(folder)) {
-        m_options.port->showMessage("Folder '" + folder + "' is NOT valid", kOkExclamation, kTitle);
+        m_options.port->showMessage("Folder '" + folder + "' is NOT valid", MsgCode::OkExclamation,
+                                    kTitle);
         return false;
     }
     return true;
@@ -356,7 +291,7 @@ bool NbkFrm1::preparePage4()
 
 void NbkFrm1::finish()
 {
-    if (m_page != kPageCount - 1)
+    if (page() != pageCount() - 1)
         return;
     WizardProcess();
     accept();
@@ -367,15 +302,10 @@ void NbkFrm1::WizardProcess()
     const std::string target = m_txtSaveLocn->text().toStdString();
     while (!targetWritable(target)) {
         if (m_options.port->showMessage("Drive is not ready or is write protected",
-                                        kRetryCancelError, kTitle) != kRetry)
+                                        MsgCode::RetryCancelStop, kTitle) != Answer::Retry)
             return;
     }
-    m_pages->hide();
-    for (QPushButton* button : {m_cmdBack, m_cmdNext, m_cmdFinish, m_cmdExit})
-        button->hide();
-    m_progress->show();
-    adjustSize();
-    QApplication::processEvents();
+    showProgressStrip();
 
     const std::tm now = m_options.now();
     BackupPlan plan = BackupPlan::start(m_options.appDir, now);
@@ -409,17 +339,17 @@ void NbkFrm1::WizardProcess()
     QApplication::restoreOverrideCursor();
     switch (outcome.status) {
     case BackupStatus::Done:
-        m_options.port->showMessage("Backup is complete", kOkInformation, kTitle);
+        m_options.port->showMessage("Backup is complete", MsgCode::OkInformation, kTitle);
         break;
     case BackupStatus::DiskFull:
-        m_options.port->showMessage("Backup failed - Disk is full", kOkExclamation, kTitle);
+        m_options.port->showMessage("Backup failed - Disk is full", MsgCode::OkExclamation, kTitle);
         break;
     case BackupStatus::Cancelled:
         break;
     case BackupStatus::Failed:
         m_options.port->showMessage("Backup Failed - internal error " +
                                         std::to_string(outcome.code) + "\r\n" + outcome.message,
-                                    kOkInformation, kTitle);
+                                    MsgCode::OkInformation, kTitle);
         break;
     }
 }

@@ -2,7 +2,8 @@
 // The backup wizard: five pages in one window (welcome, the folders, the extra folders, the
 // target folder, the archive name), then a progress strip while the archive is written. The
 // rules live in the core (backup/BackupPlan.h, backup/BackupRun.h); the window asks and shows.
-#include <QDialog>
+#include "backup/ui/WizardFrame.h"
+
 #include <array>
 #include <ctime>
 #include <functional>
@@ -17,14 +18,13 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 
 namespace norvo {
 
 class SystemParmsFile;
 class UserPort;
 
-class NbkFrm1 : public QDialog
+class NbkFrm1 : public WizardFrame
 {
     Q_OBJECT
 
@@ -47,12 +47,7 @@ public:
     explicit NbkFrm1(Options options, QWidget* parent = nullptr);
     ~NbkFrm1() override;
 
-    int page() const { return m_page; }
-    // The buttons act through these (tests call them as the buttons do).
-    void next();
-    void back();
-    void finish();
-    void exitWizard();
+    void finish() override;
     // Clicking an item's check mark in the folder list.
     void toggleItem(int row);
 
@@ -68,14 +63,10 @@ public:
     QRadioButton* optRename(int i) const { return m_optRename[static_cast<std::size_t>(i)]; }
     QLabel* lblMissing() const { return m_lblMissing; }
     QLabel* lblProgress() const { return m_lblProgress; }
-    QPushButton* cmdBack() const { return m_cmdBack; }
-    QPushButton* cmdNext() const { return m_cmdNext; }
-    QPushButton* cmdFinish() const { return m_cmdFinish; }
     QPushButton* cmdBrowse() const { return m_cmdBrowse; }
 
 private:
-    void showPage(int page);
-    bool WizardDoStep(int page);
+    bool WizardDoStep(int page) override;
     bool preparePage1();
     void preparePage2();
     void preparePage3();
@@ -83,17 +74,15 @@ private:
     void WizardProcess();
     void browse();
     bool ensureFolder(const std::string& folder);
-    QWidget* makePage(int index);
+    QWidget* makePage(int index) override;
 
     Options m_options;
     std::unique_ptr<SystemParmsFile> m_system;
     std::array<std::string, 2> m_extraFolders;
     std::string m_archivePath;
-    int m_page = 0;
     bool m_fatal = false;
     bool m_cancelled = false;
 
-    QStackedWidget* m_pages = nullptr;
     QListWidget* m_tlInput = nullptr;
     QLabel* m_lblMissing = nullptr;
     std::array<QCheckBox*, 2> m_chkExtras{};
@@ -106,10 +95,6 @@ private:
     QWidget* m_progress = nullptr;
     QLabel* m_lblProgress = nullptr;
     QPushButton* m_cmdCancel = nullptr;
-    QPushButton* m_cmdBack = nullptr;
-    QPushButton* m_cmdNext = nullptr;
-    QPushButton* m_cmdFinish = nullptr;
-    QPushButton* m_cmdExit = nullptr;
 };
 
 } // namespace norvo
