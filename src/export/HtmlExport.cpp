@@ -23,8 +23,8 @@ public:
     HtmlRun(const HtmlPattern& pattern, TreeList& work, NoteSource& notes,
             const HtmlExportOptions& options, const ExportProgress& progress,
             HtmlExportResult& result)
-        : m_p(pattern), m_work(work), m_notes(notes), m_options(options),
-          m_shown(ShownItems(work)), m_meter(work.count(), progress), m_result(result)
+        : m_p(pattern), m_work(work), m_notes(notes), m_options(options), m_shown(ShownItems(work)),
+          m_meter(work.count(), progress), m_result(result)
     {
         m_first = (m_work.count() > 0 && ItemRecordNumber(m_work.item(0), options.stylesTree) == 0)
                       ? 1
@@ -283,8 +283,8 @@ HtmlExportResult WriteHtmlExport(const TreeList& tree, TreeList& work, NoteSourc
         run.oneFile();
     else
         run.severalFiles();
-    result.outcome = run.cancelled() ? HtmlExportResult::Outcome::Cancelled
-                                     : HtmlExportResult::Outcome::Done;
+    result.outcome =
+        run.cancelled() ? HtmlExportResult::Outcome::Cancelled : HtmlExportResult::Outcome::Done;
     result.lockedLeftOut = notes.lockedSkipped();
     result.notesLeftOut -= result.lockedLeftOut;
     work.clear();

@@ -138,8 +138,8 @@ std::string PercentEncodeUrl(std::string_view url)
     out.reserve(url.size());
     for (std::size_t i = 0; i < url.size(); ++i) {
         auto byte = static_cast<unsigned char>(url[i]);
-        bool escapeStart = url[i] == '%' && i + 2 < url.size() && isHex(url[i + 1]) &&
-                           isHex(url[i + 2]);
+        bool escapeStart =
+            url[i] == '%' && i + 2 < url.size() && isHex(url[i + 1]) && isHex(url[i + 2]);
         if (byte <= 0x20 || byte >= 0x7F || kUnsafe.find(url[i]) != std::string_view::npos ||
             (url[i] == '%' && !escapeStart)) {
             char hex[4];
@@ -185,8 +185,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
     return std::string_view::npos;
 }
 
-std::string ReplaceFirstNoCase(std::string_view text, std::string_view what,
-                               std::string_view with)
+std::string ReplaceFirstNoCase(std::string_view text, std::string_view what, std::string_view with)
 {
     std::size_t at = FindNoCase(text, what);
     if (at == std::string_view::npos)

@@ -34,8 +34,7 @@ std::string LinkTarget(std::string_view word);
 // Finding and replacing the way the pattern language does: without regard to ASCII case.
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0);
 // Replaces the first occurrence of `what` (if any) by `with`.
-std::string ReplaceFirstNoCase(std::string_view text, std::string_view what,
-                               std::string_view with);
+std::string ReplaceFirstNoCase(std::string_view text, std::string_view what, std::string_view with);
 
 struct SectionHtml
 {

@@ -1,8 +1,8 @@
 #include "export/HtmlExport.h"
-#include "export/HtmlPattern.h"
-#include "export/HtmlText.h"
 
 #include "ExportFixture.h"
+#include "export/HtmlPattern.h"
+#include "export/HtmlText.h"
 #include "support/SealedDataSet.h"
 #include "support/TempDir.h"
 
