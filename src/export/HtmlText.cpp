@@ -206,7 +206,8 @@ SectionHtml SectionToHtml(const NoteRecord& note, int k, bool stylesTree)
     case 1:
         break;
     case 2:
-        html.label = "<LI>&nbsp;";
+        // A bullet mark of its own: a list item outside a list is not valid HTML.
+        html.label = "&bull;&nbsp;";
         break;
     case 3:
         html.label = HtmlEscape(US_Trim(note.sectionLabel(k)));

@@ -43,7 +43,7 @@ struct SectionHtml
 };
 
 // Section k (from 1) of a note read for output. The kind is its numeric kind, 0 for every
-// section of a style: 1 has no label, 2 the list mark "<LI>&nbsp;", 3 the label trimmed, any
+// section of a style: 1 has no label, 2 the bullet "&bull;&nbsp;", 3 the label trimmed, any
 // other the label. The data's line breaks become " <BR> ", its tabs five non-breaking blanks;
 // it is rebuilt word by word (split at single blanks), each word followed by one blank, link
 // words as links.

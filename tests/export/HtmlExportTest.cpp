@@ -140,7 +140,7 @@ TEST(SectionToHtml, LabelsFollowTheSectionKind)
                               {7, "[[NoteData]]", "d"}});
     EXPECT_EQ(SectionToHtml(note, 1, false).label, "&lt;b&gt;Name&lt;/b&gt;");
     EXPECT_EQ(SectionToHtml(note, 2, false).label, "");
-    EXPECT_EQ(SectionToHtml(note, 3, false).label, "<LI>&nbsp;");
+    EXPECT_EQ(SectionToHtml(note, 3, false).label, "&bull;&nbsp;");
     EXPECT_EQ(SectionToHtml(note, 4, false).label, "2.");
     // In the styles tree every section counts as labelled.
     EXPECT_EQ(SectionToHtml(note, 2, true).label, "ignored");
