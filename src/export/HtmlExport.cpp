@@ -3,6 +3,7 @@
 #include "export/HtmlPattern.h"
 #include "export/HtmlText.h"
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,13 @@ public:
         m_first = (m_work.count() > 0 && ItemRecordNumber(m_work.item(0), options.stylesTree) == 0)
                       ? 1
                       : 0;
+        m_pageHead = m_p.text.substr(0, m_p.s1 + HtmlPattern::kSectionOpen.size());
+        m_pageTail = m_p.text.substr(m_p.s2);
+        const std::string empty = m_pageHead + m_pageTail;
+        m_pageMarks = {FindNoCase(empty, HtmlPattern::kTreeOpen),
+                       FindNoCase(empty, HtmlPattern::kTreeClose),
+                       FindNoCase(empty, HtmlPattern::kEntryOpen),
+                       FindNoCase(empty, HtmlPattern::kEntryClose)};
     }
 
     void severalFiles();
@@ -58,6 +66,11 @@ private:
     HtmlExportResult& m_result;
     int m_first = 0;
     bool m_cancelled = false;
+    // A note page: the pattern through the section opening marker, the sections, the pattern
+    // from the section closing marker; and where the tree and entry markers are in it.
+    std::string m_pageHead;
+    std::string m_pageTail;
+    std::array<std::size_t, 4> m_pageMarks{};
 };
 
 const NoteRecord* HtmlRun::read(int i)
@@ -94,15 +107,19 @@ void HtmlRun::writeNotePage(int i)
     const NoteRecord* note = read(i);
     if (!note)
         return;
+    const std::string sections = NoteSectionsHtml(*note, m_p.sectionTemplate, m_options.stylesTree);
     std::string page;
-    page.reserve(m_p.text.size() + 1024);
-    page.append(m_p.text, 0, m_p.s1 + HtmlPattern::kSectionOpen.size());
-    page += NoteSectionsHtml(*note, m_p.sectionTemplate, m_options.stylesTree);
-    page.append(m_p.text, m_p.s2);
-
-    // The sections are escaped text, so the markers found in the page are the pattern's own.
-    const std::size_t t1 = FindNoCase(page, HtmlPattern::kTreeOpen);
-    const std::size_t t2 = FindNoCase(page, HtmlPattern::kTreeClose);
+    page.reserve(m_pageHead.size() + sections.size() + m_pageTail.size());
+    page += m_pageHead;
+    page += sections;
+    page += m_pageTail;
+    // The sections are escaped text, so the pattern's own markers are the only ones in a page:
+    // their places are known from the page without sections.
+    auto at = [&](std::size_t mark) {
+        return mark == npos || mark < m_pageHead.size() ? mark : mark + sections.size();
+    };
+    const std::size_t t1 = at(m_pageMarks[0]);
+    const std::size_t t2 = at(m_pageMarks[1]);
     // Children come first: a page whose children are all hidden in a closed folder loses its
     // tree block as a page without children does, rather than showing an empty list.
     std::string entries;
@@ -127,8 +144,8 @@ void HtmlRun::writeNotePage(int i)
             page.erase(t1, cut - t1);
         }
     } else {
-        const std::size_t e1 = FindNoCase(page, HtmlPattern::kEntryOpen);
-        const std::size_t e2 = FindNoCase(page, HtmlPattern::kEntryClose);
+        const std::size_t e1 = at(m_pageMarks[2]);
+        const std::size_t e2 = at(m_pageMarks[3]);
         if (e1 != npos && e2 != npos && e2 >= e1)
             page.replace(e1, e2 + HtmlPattern::kEntryClose.size() - e1, entries);
     }
