@@ -112,7 +112,7 @@ std::string WriteExportFile(const std::string& path, std::string_view contents)
     // pages would wait on the disk ten thousand times); the rename still keeps a reader from
     // ever seeing half a page.
     std::string temporary = path + ".part";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return temporary + ": " + std::strerror(errno);
     const char* data = contents.data();
