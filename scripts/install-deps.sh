@@ -9,7 +9,7 @@ PACKAGES=(
     libsodium-dev libvmime-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth unzip poppler-utils clang-format
-    python3-aiosmtpd dovecot-pop3d openssl dbus-daemon gnome-keyring
+    python3-aiosmtpd dovecot-pop3d openssl dbus-daemon gnome-keyring tidy
 )
 
 missing=()

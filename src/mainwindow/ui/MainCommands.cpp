@@ -26,6 +26,8 @@ const QStringList& all()
         list << QStringList{
             "btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys", "btnHelpHelp",
             "btnBackup", "mnuSwStyles", "btnEncrypt", "mnuRebuildTree",
+            // the exporters
+            "btnExpHTML", "btnExpText",
             // the notes tree
             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
             "mnuNewFile", "mnuDeleteFile",

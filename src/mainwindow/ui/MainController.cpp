@@ -6,6 +6,7 @@
 #include "mainwindow/HandedFile.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/EditorController.h"
+#include "mainwindow/ui/ExportController.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/InterchangeController.h"
 #include "mainwindow/ui/MainCommands.h"
@@ -81,6 +82,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     parts.handOff = m_handOff.get();
     m_handOff->setOpener([this](const std::string& path) { return openHandedFile(path); });
     m_programCommands = std::make_unique<ProgramCommands>(parts);
+    m_exports = std::make_unique<ExportController>(parts);
     m_startup = std::make_unique<MainStartup>(
         parts, MainStartup::Hooks{[this](int index) { ShowItem(index); },
                                   [this] { return m_editor->openSpeller(m_options.appDir); },
@@ -88,6 +90,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
 
     m_router = std::make_unique<CommandRouter>([this] { return m_session->view(); });
     m_programCommands->addCommands(*m_router);
+    m_exports->addCommands(*m_router);
     m_editor->addCommands(*m_router);
     m_notesUi->addCommands(*m_router);
     m_stylesUi->addCommands(*m_router);

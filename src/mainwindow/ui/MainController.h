@@ -24,6 +24,7 @@ namespace norvo {
 
 class CommandRouter;
 class EditorController;
+class ExportController;
 class HandOffQueue;
 class InterchangeController;
 class NotesController;
@@ -122,6 +123,7 @@ private:
     NotesTreeUi* m_treeUi = nullptr;
     std::unique_ptr<HandOffQueue> m_handOff;
     std::unique_ptr<ProgramCommands> m_programCommands;
+    std::unique_ptr<ExportController> m_exports;
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<MainStartup> m_startup;
 };

@@ -231,6 +231,9 @@ void frm1::setDataLoaded(bool loaded, bool writable)
     for (const char* menu : {"mnuNotes", "mnuTools", "mnuHelp", "mnuZIZ", "mnuOptions", "mnuView"})
         m_tools->setEnabled(QLatin1String(menu), loaded);
     m_tools->setEnabled(QStringLiteral("btnSpellCheck"), loaded && m_allowSpeller);
+    // Exporting only reads, so a data set open read-only exports too.
+    m_tools->setEnabled(QStringLiteral("btnExpText"), loaded);
+    m_tools->setEnabled(QStringLiteral("btnExpHTML"), loaded);
 
     m_fileSelector->setVisible(loaded);
     if (!loaded)

@@ -1,5 +1,6 @@
 // nrvtool: the command-line companion of Norvo, for scripts, tests and benchmarks.
 #include "Command.h"
+#include "ExportCommands.h"
 #include "FieldsCommand.h"
 #include "GenerateCommand.h"
 #include "IniCommand.h"
@@ -43,6 +44,10 @@ const std::vector<Command>& commands()
          runImportNvx},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
+        {"export-html", "DIR FILEKEY OUTDIR [--pattern P] [--one-file]",
+         "write a file of a data set as HTML pages (or one page) from a pattern", runExportHtml},
+        {"export-text", "DIR FILEKEY OUT --form plain|csv|structured [--labels none|first|each]",
+         "write a file of a data set as plain text, CSV or structured text", runExportText},
     };
     return table;
 }

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,6 +44,7 @@ using namespace norvo;
 using norvo::test::child;
 using norvo::test::Installation;
 using norvo::test::ModalDriver;
+using norvo::test::TempDir;
 
 namespace {
 
@@ -573,4 +575,35 @@ TEST(WindowCommands, AnInterchangeFileMadeFromANoteIsImportedWhenHandedOver)
     QTRY_COMPARE_WITH_TIMEOUT(win.install.port.messages().back(), std::string("1  Items Imported"),
                               3000);
     EXPECT_EQ(win.tree().count(), before + 1);
+TEST(WindowCommands, TheExportToolsWriteTheSelectedNoteAsTextAndAsHtml)
+{
+    Window win;
+    const std::string note = win.newNote("Export <me>");
+    ASSERT_EQ(win.tree().selectedCount(), 1);
+
+    {
+        ModalDriver driver([](QWidget* dialog) {
+            child<QRadioButton>(dialog, "optStyle_2")->setChecked(true);
+            child<QLineEdit>(dialog, "txtFN_0")->setText("notes");
+            child<QPushButton>(dialog, "cmd_0")->click();
+        });
+        win.command("btnExpText");
+        EXPECT_TRUE(driver.acted());
+    }
+    const std::string text = TempDir::read(win.controller->session().dataSetPath() + "/notes.txt");
+    EXPECT_NE(text.find(",Export <me>"), std::string::npos) << text;
+
+    const std::string out = win.install.dir.file("html");
+    std::filesystem::create_directories(out);
+    {
+        ModalDriver driver([&](QWidget* dialog) {
+            child<QLineEdit>(dialog, "txtExFolder")->setText(QString::fromStdString(out));
+            child<QPushButton>(dialog, "cmd_2")->click();
+        });
+        win.command("btnExpHTML");
+        EXPECT_TRUE(driver.acted());
+    }
+    const std::string page = TempDir::read(out + "/NorvoHTML0000.html");
+    EXPECT_NE(page.find("Export &lt;me&gt;"), std::string::npos) << page;
+    EXPECT_EQ(win.tree().selectedCount(), 1);
 }
