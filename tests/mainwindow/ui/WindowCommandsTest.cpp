@@ -575,6 +575,8 @@ TEST(WindowCommands, AnInterchangeFileMadeFromANoteIsImportedWhenHandedOver)
     QTRY_COMPARE_WITH_TIMEOUT(win.install.port.messages().back(), std::string("1  Items Imported"),
                               3000);
     EXPECT_EQ(win.tree().count(), before + 1);
+}
+
 TEST(WindowCommands, TheExportToolsWriteTheSelectedNoteAsTextAndAsHtml)
 {
     Window win;
