@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 
 namespace norvo {
 
@@ -90,6 +91,7 @@ ImportOutcome WriteImportBatch(DataSet& dataSet, Records& records, std::vector<I
 
     std::vector<TreeItem> treeItems;
     treeItems.reserve(items.size());
+    std::unordered_set<std::string> madeFolders;
     for (ImportItem& item : items) {
         NoteRecord& record = item.record;
         record.number = static_cast<std::int32_t>(next++);
@@ -107,6 +109,7 @@ ImportOutcome WriteImportBatch(DataSet& dataSet, Records& records, std::vector<I
             tree.bold = true;
             tree.sorted = true;
             tree.picture = kPictureSortedEmpty;
+            madeFolders.insert(tree.data);
         } else {
             record.treeString.clear();
             tree.data = record.key();
@@ -193,6 +196,14 @@ ImportOutcome WriteImportBatch(DataSet& dataSet, Records& records, std::vector<I
         if (tree.item(folder).sorted)
             tree.setSorted(folder, true); // sorts again with the new children
         tree.setCurrentIndex(folder);
+    }
+    // The folders made here are sorted, as a folder made by hand is: one pass in tree order sorts
+    // each one's children (a sort moves only items after the folder, not yet visited).
+    if (!madeFolders.empty()) {
+        const int from = newFile ? 0 : target.folder;
+        for (int i = from; i < tree.subtreeEnd(from); ++i)
+            if (tree.item(i).sorted && madeFolders.count(tree.item(i).data))
+                tree.setSorted(i, true);
     }
     tree.markChanged();
     const std::string treePath = dataSet.treeFilePath(fileKey);
