@@ -401,9 +401,9 @@ std::string BookmarkKindName(BookmarkKind kind)
 {
     switch (kind) {
     case BookmarkKind::Url:
-        return "Internet Shortcuts";
+        return "Internet Explorer";
     case BookmarkKind::Netscape:
-        return "Bookmark File (HTML)";
+        return "Netscape";
     case BookmarkKind::Opera:
         return "Opera";
     case BookmarkKind::Firefox:

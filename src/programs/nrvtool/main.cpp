@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "FieldsCommand.h"
 #include "GenerateCommand.h"
+#include "ImportCommands.h"
 #include "IniCommand.h"
 #include "InterchangeCommands.h"
 #include "ReportCommands.h"
@@ -41,6 +42,10 @@ const std::vector<Command>& commands()
          runExportNvx},
         {"import-nvx", "DIR IN.nvx", "import an interchange file as a new file of the data set",
          runImportNvx},
+        {"import-csv", "DIR FILE --style NUMBER|new --target KEY[/FOLDER]|new:NAME [--header]",
+         "import the rows of a comma- or tab-delimited file as notes", runImportCsv},
+        {"import-bookmarks", "DIR FILE --kind netscape|firefox|chromium|url|opera [--target KEY]",
+         "import a browser's bookmarks as folders and link notes", runImportBookmarks},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
     };
