@@ -428,6 +428,39 @@ bool BookmarkKindFromName(const std::string& name, BookmarkKind& kind)
     return true;
 }
 
+std::string LocateBookmarkFile(BookmarkKind kind, const std::string& home)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto exists = [&](const fs::path& path) { return fs::is_regular_file(path, error); };
+    if (home.empty())
+        return {};
+    if (kind == BookmarkKind::Firefox) {
+        std::vector<fs::path> found;
+        for (fs::directory_iterator it(fs::path(home) / ".mozilla/firefox", error), end;
+             !error && it != end; it.increment(error))
+            if (exists(it->path() / "places.sqlite"))
+                found.push_back(it->path() / "places.sqlite");
+        std::sort(found.begin(), found.end());
+        // The profile Firefox makes for everyday use first.
+        for (const fs::path& path : found)
+            if (path.parent_path().filename().string().ends_with(".default-release"))
+                return path.string();
+        return found.empty() ? std::string() : found.front().string();
+    }
+    std::vector<fs::path> candidates;
+    if (kind == BookmarkKind::Chromium)
+        candidates = {fs::path(home) / ".config/chromium/Default/Bookmarks",
+                      fs::path(home) / ".config/google-chrome/Default/Bookmarks"};
+    else if (kind == BookmarkKind::Opera)
+        candidates = {fs::path(home) / ".opera/bookmarks.adr",
+                      fs::path(home) / ".opera/opera6.adr"};
+    for (const fs::path& path : candidates)
+        if (exists(path))
+            return path.string();
+    return {};
+}
+
 std::vector<BookmarkEntry> ParseNetscapeBookmarks(const std::string& bytes)
 {
     const std::string text = OutsideTextToUtf8(bytes);

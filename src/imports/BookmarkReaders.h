@@ -63,6 +63,11 @@ bool BookmarkKindFromName(const std::string& name, BookmarkKind& kind);
 BookmarkReadResult ReadBookmarks(BookmarkKind kind, const std::string& path,
                                  std::vector<BookmarkEntry>& out);
 
+// Where the browser keeps its bookmarks below the home folder `home`: the first Firefox profile's
+// places.sqlite, Chromium's (else Chrome's) Default/Bookmarks, Opera's hotlist; empty when none
+// is there (and always for the other kinds, which the user points at).
+std::string LocateBookmarkFile(BookmarkKind kind, const std::string& home);
+
 // The readers of the text formats, on bytes already read (tests, fuzzing).
 std::vector<BookmarkEntry> ParseNetscapeBookmarks(const std::string& text);
 std::vector<BookmarkEntry> ParseOperaHotlist(const std::string& text);
