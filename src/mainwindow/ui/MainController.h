@@ -25,6 +25,7 @@ namespace norvo {
 class CommandRouter;
 class EditorController;
 class HandOffQueue;
+class ImportsController;
 class InterchangeController;
 class NotesController;
 class NotesTreeUi;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<NotesController> m_notesUi;
     std::unique_ptr<StylesController> m_stylesUi;
     std::unique_ptr<InterchangeController> m_interchange;
+    std::unique_ptr<ImportsController> m_imports;
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
     std::unique_ptr<NotesTree> m_notesTree;
