@@ -6,6 +6,7 @@
 #include "text/StoredText.h"
 #include "trees/TreeFile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -113,4 +114,39 @@ TEST(NrvtoolImport, BookmarksIntoANewFileAndIntoAnExistingOne)
     EXPECT_NE(text.find(dir.file("broken")), std::string::npos) << text;
     text = runNrvtool({"import-bookmarks", set, json, "--kind", "mosaic"}, dir, &exitCode);
     EXPECT_EQ(exitCode, 2);
+}
+
+TEST(NrvtoolImport, AZimNotebookAndATextFolderBecomeNewFiles)
+{
+    TempDir dir;
+    const std::string set = makeSet(dir);
+    const std::string zim = dir.file("Journal");
+    std::filesystem::create_directories(zim + "/Trips");
+    TempDir::writeTo(zim + "/notebook.zim", "[Notebook]\n");
+    TempDir::writeTo(zim + "/Trips.txt", "Content-Type: text/x-zim-wiki\n\nAll trips\n");
+    TempDir::writeTo(zim + "/Trips/Rome.txt", "Content-Type: text/x-zim-wiki\n\nPasta\n");
+    int exitCode = -1;
+    std::string text = runNrvtool({"import-zim", set, zim}, dir, &exitCode);
+    ASSERT_EQ(exitCode, 0) << text;
+    std::vector<TreeItem> tree = treeOf(set, "00002");
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_EQ(tree[0].text, "Journal");
+    EXPECT_EQ(tree[1].text, "Trips");
+    EXPECT_EQ(GetField2(tree[1].data, 2), "X");
+    EXPECT_EQ(recordOf(set, GetField2(tree[1].data, 1)).sectionText(1), "All trips");
+    EXPECT_EQ(recordOf(set, tree[2].data).sectionText(1), "Pasta");
+
+    const std::string folder = dir.file("Vault");
+    std::filesystem::create_directories(folder);
+    TempDir::writeTo(folder + "/Idea.md", "# An idea\nbody\n");
+    text = runNrvtool({"import-text", set, folder, "--name", "Vault notes"}, dir, &exitCode);
+    ASSERT_EQ(exitCode, 0) << text;
+    tree = treeOf(set, "00003");
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].text, "Vault notes");
+    EXPECT_EQ(tree[1].text, "An idea");
+
+    text = runNrvtool({"import-ctb", set, dir.file("none.ctb")}, dir, &exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(text.find(dir.file("none.ctb")), std::string::npos) << text;
 }

@@ -9,6 +9,10 @@
 // key), or by default into a new file named after the browser; the notes and folders take the
 // target file's default styles (a new file: those of the data set's first file).
 //
+// import-ctb, import-zim and import-text make a new file (named after the document, the notebook
+// or the folder unless --name says otherwise) holding the pages' tree, with the data set's first
+// file's default styles.
+//
 // Exit codes: 0 done, 1 the data set or the input could not be read or written, 2 usage.
 #include "ImportCommands.h"
 
@@ -18,6 +22,7 @@
 #include "dataset/Records.h"
 #include "imports/BookmarkImport.h"
 #include "imports/CsvImport.h"
+#include "imports/PageImport.h"
 #include "settings/SystemParmsFile.h"
 #include "text/StoredText.h"
 #include "time/DayNumber.h"
@@ -227,6 +232,62 @@ int runImportBookmarks(const std::vector<std::string>& args, std::ostream& out, 
     plan.folderStyle = fileStyle(parms.fileFolderStyles, position);
     plan.now = norvo::NowStamp();
     return report(norvo::ImportBookmarks(dataSet, records, bookmarks, plan, target), out, err);
+}
+
+namespace {
+
+int importPages(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const char* usage,
+                norvo::PageReadResult (*read)(const std::string&,
+                                              std::vector<norvo::ImportedPage>&))
+{
+    std::map<std::string, std::string> opts;
+    if (args.size() < 2 || !options(args, 2, {"--name"}, {}, opts)) {
+        err << "usage: nrvtool " << usage << "\n";
+        return 2;
+    }
+    std::vector<norvo::ImportedPage> pages;
+    if (const norvo::PageReadResult result = read(args[1], pages); !result) {
+        err << "nrvtool: " << result.message << "\n";
+        return 1;
+    }
+    ConsolePort port(err);
+    norvo::DataSetHooks hooks;
+    norvo::DataSet dataSet(port, hooks);
+    if (!openDataSet(dataSet, args[0], err))
+        return 1;
+    norvo::Records records(dataSet, port);
+    const std::filesystem::path source = std::filesystem::path(args[1]).lexically_normal();
+    std::string name = opts["--name"];
+    if (name.empty())
+        name =
+            source.has_stem() ? source.stem().string() : source.parent_path().filename().string();
+    norvo::TreeList tree;
+    norvo::ImportTarget target;
+    if (!parseTarget(dataSet, "new:" + name, tree, target, err))
+        return 1;
+    target.noteStyle = fileStyle(dataSet.parms().fileNoteStyles, 1);
+    return report(norvo::ImportPages(dataSet, records, pages, norvo::NowStamp(), target), out, err);
+}
+
+} // namespace
+
+int runImportCtb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return importPages(args, out, err, "import-ctb DIR FILE.ctb [--name NAME]",
+                       norvo::ReadCherryTree);
+}
+
+int runImportZim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return importPages(args, out, err, "import-zim DIR NOTEBOOK [--name NAME]",
+                       norvo::ReadZimNotebook);
+}
+
+int runImportText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return importPages(args, out, err, "import-text DIR FOLDER [--name NAME]",
+                       norvo::ReadTextFolder);
 }
 
 } // namespace nrvtool

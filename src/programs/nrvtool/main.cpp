@@ -46,6 +46,12 @@ const std::vector<Command>& commands()
          "import the rows of a comma- or tab-delimited file as notes", runImportCsv},
         {"import-bookmarks", "DIR FILE --kind netscape|firefox|chromium|url|opera [--target KEY]",
          "import a browser's bookmarks as folders and link notes", runImportBookmarks},
+        {"import-ctb", "DIR FILE.ctb [--name NAME]",
+         "import a CherryTree document (SQLite form) as a new file", runImportCtb},
+        {"import-zim", "DIR NOTEBOOK [--name NAME]", "import a Zim notebook as a new file",
+         runImportZim},
+        {"import-text", "DIR FOLDER [--name NAME]",
+         "import a folder tree of text and Markdown files as a new file", runImportText},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
     };
