@@ -212,7 +212,10 @@ ImportOutcome WriteImportBatch(DataSet& dataSet, Records& records, std::vector<I
         if (!keptItems.empty())
             tree.insertBuffer(TreeListBuffer(std::move(keptItems)), TreeList::Place::AtTop);
         tree.setCurrentIndex(keptCurrent);
-        return takeBack("The tree could not be written: " + WriteFailureText(saved) + ".");
+        std::string why = "The tree could not be written: " + WriteFailureText(saved) + ".";
+        if (newFile)
+            why += " The new file \"" + target.newFileName + "\" is left empty.";
+        return takeBack(why);
     }
     if (newStyle) {
         TreeList& styles = *newStyle->styles;

@@ -207,3 +207,20 @@ TEST(CsvImport, ACancelledOrFailedImportChangesNothing)
         EXPECT_TRUE(PendingTrees(h.dataSet.store()).empty()) << how;
     }
 }
+
+TEST(CsvImport, ANewFileWhoseTreeCannotBeWrittenIsLeftEmptyAndSaysSo)
+{
+    ImportHarness h;
+    const CsvTable t = table("a,b\n");
+    CsvImportPlan p = plan(false, {{0, 1}});
+    p.styleNumber = -104;
+    ImportTarget target;
+    target.newFileName = "Broken";
+    h.dataSet.setTreeWriter(AtomicFile::failAfter(10));
+    const ImportOutcome outcome = ImportCsvRows(h.dataSet, h.records, t, p, target, h.styles);
+    EXPECT_EQ(outcome.status, ImportOutcome::Status::Failed);
+    EXPECT_NE(outcome.message.find("\"Broken\" is left empty"), std::string::npos)
+        << outcome.message;
+    EXPECT_FALSE(h.anyRecordFrom(100, 5));
+    EXPECT_TRUE(PendingTrees(h.dataSet.store()).empty());
+}
