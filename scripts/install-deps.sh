@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     cmake g++ pkg-config ccache make python3
     qt6-base-dev libsqlite3-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool
-    libsodium-dev libvmime-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
+    libsodium-dev nlohmann-json3-dev libvmime-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth unzip poppler-utils clang-format
     python3-aiosmtpd dovecot-pop3d openssl dbus-daemon gnome-keyring tidy

@@ -52,10 +52,8 @@ std::string NotOpenedMessage(HandedFileKind kind, const std::string& path)
     switch (kind) {
     case HandedFileKind::StyleInterchange:
     case HandedFileKind::Interchange:
-        return {};
     case HandedFileKind::DelimitedText:
-        what = "Delimited text files (.csv) can not be imported this way yet.";
-        break;
+        return {};
     case HandedFileKind::InternetShortcut:
         what = "Internet shortcuts (.url) can not be made into link notes yet.";
         break;
@@ -67,7 +65,8 @@ std::string NotOpenedMessage(HandedFileKind kind, const std::string& path)
         break;
     }
     return std::string(what) + "\r\nThis file was not opened:\r\n" + path +
-           "\r\nOnly interchange files (.nvx) and style interchange files (.nvs) are opened.";
+           "\r\nOnly interchange files (.nvx), style interchange files (.nvs) and delimited text "
+           "files (.csv) are opened.";
 }
 
 } // namespace norvo

@@ -45,8 +45,9 @@ TEST(HandedFile, EveryKindNotOpenedSaysSoAndNamesTheFile)
 {
     EXPECT_TRUE(NotOpenedMessage(HandedFileKind::StyleInterchange, "/tmp/a.nvs").empty());
     EXPECT_TRUE(NotOpenedMessage(HandedFileKind::Interchange, "/tmp/a.nvx").empty());
-    for (HandedFileKind kind : {HandedFileKind::DelimitedText, HandedFileKind::InternetShortcut,
-                                HandedFileKind::ZipArchive, HandedFileKind::Other}) {
+    EXPECT_TRUE(NotOpenedMessage(HandedFileKind::DelimitedText, "/tmp/a.csv").empty());
+    for (HandedFileKind kind :
+         {HandedFileKind::InternetShortcut, HandedFileKind::ZipArchive, HandedFileKind::Other}) {
         const std::string text = NotOpenedMessage(kind, "/tmp/x.y");
         EXPECT_NE(text.find("can not"), std::string::npos) << text;
         EXPECT_NE(text.find("\r\n/tmp/x.y\r\n"), std::string::npos) << text;

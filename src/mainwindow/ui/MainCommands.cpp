@@ -33,6 +33,8 @@ const QStringList& all()
             "mnuNewFile", "mnuDeleteFile",
             // interchange files (with the styles tree shown: style interchange files)
             "mnuMakeNVX", "mnuImportNVX", "mnuMakeFileFromFolder",
+            // imports
+            "btnImpText", "btnImpBmk",
             // the styles
             "btnStdStyles",
             // the note editor

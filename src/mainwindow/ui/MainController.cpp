@@ -8,6 +8,7 @@
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/ExportController.h"
 #include "mainwindow/ui/FileSelector.h"
+#include "mainwindow/ui/ImportsController.h"
 #include "mainwindow/ui/InterchangeController.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NotesController.h"
@@ -51,6 +52,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_notesUi = std::make_unique<NotesController>(parts, nullptr);
     m_stylesUi = std::make_unique<StylesController>(parts, nullptr);
     m_interchange = std::make_unique<InterchangeController>(parts, nullptr);
+    m_imports = std::make_unique<ImportsController>(parts, nullptr);
     parts.windowUi = m_windowUi.get();
     parts.editor = m_editor.get();
     parts.notesUi = m_notesUi.get();
@@ -96,6 +98,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_stylesUi->addCommands(*m_router);
     m_interchange->addCommands(*m_router);
     m_interchange->connectEvents();
+    m_imports->addCommands(*m_router);
     m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
 
     m_windowUi->onDelayedEvent(DelayedEvent::kOpenPendingFile, [this] { m_handOff->openNext(); });
@@ -220,6 +223,10 @@ bool MainController::openHandedFile(const std::string& path)
         return m_stylesUi->importStyleFile(path);
     if (kind == HandedFileKind::Interchange) {
         m_interchange->importFile(path);
+        return true;
+    }
+    if (kind == HandedFileKind::DelimitedText) {
+        m_imports->importDelimitedText(path);
         return true;
     }
     m_port->showMessage(NotOpenedMessage(kind, path), MsgCode::OkInformation, kProgramTitle);

@@ -26,6 +26,7 @@ class CommandRouter;
 class EditorController;
 class ExportController;
 class HandOffQueue;
+class ImportsController;
 class InterchangeController;
 class NotesController;
 class NotesTreeUi;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<NotesController> m_notesUi;
     std::unique_ptr<StylesController> m_stylesUi;
     std::unique_ptr<InterchangeController> m_interchange;
+    std::unique_ptr<ImportsController> m_imports;
     std::unique_ptr<DataSetSession> m_session;
     std::unique_ptr<NoteEncryption> m_encryption;
     std::unique_ptr<NotesTree> m_notesTree;

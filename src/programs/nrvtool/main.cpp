@@ -3,6 +3,7 @@
 #include "ExportCommands.h"
 #include "FieldsCommand.h"
 #include "GenerateCommand.h"
+#include "ImportCommands.h"
 #include "IniCommand.h"
 #include "InterchangeCommands.h"
 #include "ReportCommands.h"
@@ -42,6 +43,16 @@ const std::vector<Command>& commands()
          runExportNvx},
         {"import-nvx", "DIR IN.nvx", "import an interchange file as a new file of the data set",
          runImportNvx},
+        {"import-csv", "DIR FILE --style NUMBER|new --target KEY[/FOLDER]|new:NAME [--header]",
+         "import the rows of a comma- or tab-delimited file as notes", runImportCsv},
+        {"import-bookmarks", "DIR FILE --kind netscape|firefox|chromium|url|opera [--target KEY]",
+         "import a browser's bookmarks as folders and link notes", runImportBookmarks},
+        {"import-ctb", "DIR FILE.ctb [--name NAME]",
+         "import a CherryTree document (SQLite form) as a new file", runImportCtb},
+        {"import-zim", "DIR NOTEBOOK [--name NAME]", "import a Zim notebook as a new file",
+         runImportZim},
+        {"import-text", "DIR FOLDER [--name NAME]",
+         "import a folder tree of text and Markdown files as a new file", runImportText},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
         {"export-html", "DIR FILEKEY OUTDIR [--pattern P] [--one-file]",

@@ -16,6 +16,7 @@
 #include "styles/ui/frmNVS.h"
 #include "support/MainInstallation.h"
 #include "support/ModalDriver.h"
+#include "support/TempDir.h"
 #include "text/StoredText.h"
 #include "widgets/ui/TreeListModel.h"
 #include "widgets/ui/TreeListView.h"
@@ -608,4 +609,50 @@ TEST(WindowCommands, TheExportToolsWriteTheSelectedNoteAsTextAndAsHtml)
     const std::string page = TempDir::read(out + "/NorvoHTML0000.html");
     EXPECT_NE(page.find("Export &lt;me&gt;"), std::string::npos) << page;
     EXPECT_EQ(win.tree().selectedCount(), 1);
+}
+
+TEST(WindowCommands, DelimitedTextOpensTheWizardFromTheToolAndWhenDropped)
+{
+    Window win;
+    const std::string csv = win.install.appDir + "/people.csv";
+    test::TempDir::writeTo(csv, "Name,Phone\nAnn,555\n");
+    // The tool asks for the file, then the wizard runs to the end.
+    win.install.port.answerFile(csv);
+    {
+        ModalDriver driver([](QWidget* dialog) {
+            EXPECT_EQ(dialog->objectName(), "frmCSV");
+            child<QRadioButton>(dialog, "optIsDefn_0")->setChecked(true);
+            for (int step = 0; step < 5; ++step)
+                child<QPushButton>(dialog, "cmdNext")->click();
+            child<QRadioButton>(dialog, "optFile_1")->setChecked(true);
+            child<QPushButton>(dialog, "cmdNext")->click();
+            child<QPushButton>(dialog, "cmdFinish")->click();
+        });
+        win.command("btnImpText");
+        EXPECT_TRUE(driver.acted());
+    }
+    ASSERT_FALSE(win.install.port.shown().empty());
+    EXPECT_EQ(win.install.port.shown().back().text, "Select Delimited Text File to Import");
+    // The new file is shown with the note.
+    DataSetSession& session = win.controller->session();
+    const TreeList& tree = session.noteTree();
+    ASSERT_EQ(tree.count(), 2);
+    EXPECT_EQ(tree.item(0).text, "NewFile");
+    EXPECT_EQ(tree.item(1).text, "Ann");
+
+    // Dropped: the wizard opens for the file without asking for one.
+    const std::size_t asked = win.install.port.shown().size();
+    ModalDriver driver([](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "frmCSV");
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(csv))});
+    QWidget* pane = win.w.noteEditor()->pane();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(pane, &drop);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.acted(), 3000);
+    EXPECT_EQ(win.install.port.shown().size(), asked);
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The bookmark import wizard: page 0 the browser and where its bookmarks are (found in the
+// usual place, or pointed at), 1 the target file, 2 the folder and note styles, 3 the sections
+// the note style's link parameters put titles, addresses and descriptions in, 4 a summary whose
+// "&Finish" reads the bookmarks and imports them, 5 the progress.
+
+#include "imports/BookmarkReaders.h"
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace norvo {
+
+class DataSetSession;
+class NotesTree;
+
+class frmImport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `home`: where the browsers' bookmark stores are looked for.
+    frmImport(DataSetSession& session, NotesTree& notes, std::string home,
+              QWidget* parent = nullptr);
+
+    int page() const { return m_page; }
+    long imported() const { return m_imported; }
+
+private:
+    BookmarkKind kind() const;
+    void browserChosen();
+    void showPage(int page);
+    void next();
+    void ImportBookmarks();
+
+    DataSetSession& m_session;
+    NotesTree& m_notes;
+    std::string m_home;
+    int m_page = 0;
+    long m_imported = 0;
+    int m_sectionCount = 0;
+
+    QStackedWidget* m_pages;
+    QRadioButton* m_browsers[5];
+    QLineEdit* m_location;
+    QListWidget* m_files;
+    QComboBox* m_folderStyle;
+    QComboBox* m_noteStyle;
+    QLineEdit* m_sections[3];
+    QLabel* m_summary;
+    QLabel* m_progress;
+    QPushButton* m_previous;
+    QPushButton* m_next;
+    QPushButton* m_cancel;
+};
+
+} // namespace norvo

@@ -1,0 +1,173 @@
+#include "imports/ui/frmCSV.h"
+#include "imports/ui/frmImport.h"
+#include "session/TreeHarness.h"
+#include "support/ModalDriver.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace norvo {
+namespace {
+
+using test::child;
+using test::TempDir;
+using test::TreeHarness;
+
+int indexOf(const TreeList& tree, const std::string& text)
+{
+    for (int i = 0; i < tree.count(); ++i)
+        if (tree.item(i).text == text)
+            return i;
+    return -1;
+}
+
+QStringList texts(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+TEST(frmCSV, SevenStepsFromTheFirstRowToTheNotes)
+{
+    TreeHarness h;
+    const std::string path = h.fx.dir.file("people.csv");
+    TempDir::writeTo(path, "Name,Phone,Skip\r\n\"Lee, Ann\",555,x\r\nBob,,y\r\n");
+    frmCSV w(*h.session, *h.notes);
+    ASSERT_TRUE(w.Init(path));
+    EXPECT_EQ(w.windowTitle().toStdString(), "Importing - " + path);
+    auto* next = child<QPushButton>(&w, "cmdNext");
+    auto* finish = child<QPushButton>(&w, "cmdFinish");
+    auto* input = child<QListWidget>(&w, "tlInput");
+    EXPECT_EQ(texts(input), (QStringList{"Name", "Phone", "Skip"}));
+    EXPECT_FALSE(next->isEnabled()); // no answer to the first question yet
+    child<QRadioButton>(&w, "optIsDefn_0")->setChecked(true);
+    EXPECT_TRUE(next->isEnabled());
+    input->item(2)->setCheckState(Qt::Unchecked);
+    next->click();
+
+    auto* order = child<QListWidget>(&w, "tlInput2");
+    EXPECT_EQ(w.step(), 1);
+    EXPECT_EQ(texts(order), (QStringList{"Name", "Phone"}));
+    next->click();
+    EXPECT_EQ(texts(order), (QStringList{"01 [[Name]]", "02 [[Phone]]"}));
+    // Both fields into section 1; a text that is not a number beeps and keeps the old one.
+    order->item(1)->setText("x");
+    EXPECT_EQ(order->item(1)->text(), "02 [[Phone]]");
+    EXPECT_EQ(h.port.beeps(), 1);
+    order->item(1)->setText("1");
+    EXPECT_EQ(order->item(1)->text(), "01 [[Phone]]");
+    next->click();
+    EXPECT_TRUE(child<QRadioButton>(&w, "optStyle_1")->isChecked());
+    next->click();
+    EXPECT_EQ(texts(child<QListWidget>(&w, "tlStyle")), (QStringList{"Phone:"}));
+    EXPECT_EQ(child<QLabel>(&w, "lbl_3")->text(), "6. Double-click to change Style label");
+    next->click();
+    EXPECT_EQ(w.step(), 5);
+    EXPECT_FALSE(next->isEnabled()); // no target chosen
+    child<QRadioButton>(&w, "optFile_1")->setChecked(true);
+    child<QLineEdit>(&w, "txtFName")->clear();
+    EXPECT_FALSE(next->isEnabled());
+    child<QRadioButton>(&w, "optFile_0")->setChecked(true);
+    next->click();
+    EXPECT_EQ(child<QLabel>(&w, "lblFinish")->text().toStdString(),
+              "Press \"Finish\" below to begin import of file: \n\n" + path);
+    ASSERT_TRUE(finish->isEnabled());
+    finish->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.imported(), 2);
+
+    // Into the shown file, under the folder the shown item is in.
+    TreeList& tree = h.t();
+    const int lee = indexOf(tree, "Lee, Ann 555");
+    ASSERT_GT(lee, 0);
+    const NoteRecord note = h.record(std::atol(tree.item(lee).data.c_str()));
+    EXPECT_EQ(note.sectionCount, 1);
+    EXPECT_EQ(note.sectionLabel(1), "Phone:");
+    EXPECT_EQ(note.sectionText(1), "Lee, Ann 555");
+    EXPECT_GT(indexOf(tree, "Bob"), 0);
+    EXPECT_GT(indexOf(h.session->styleTree(), "people"), 0);
+}
+
+TEST(frmCSV, ARefusedFileIsNamedAndExitAsksFirst)
+{
+    TreeHarness h;
+    const std::string plain = h.fx.dir.file("plain.txt");
+    TempDir::writeTo(plain, "one line without delimiters\n");
+    {
+        frmCSV w(*h.session, *h.notes);
+        EXPECT_FALSE(w.Init(plain));
+        EXPECT_FALSE(w.Init(h.fx.dir.file("missing.csv")));
+    }
+    ASSERT_EQ(h.port.messages().size(), 2u);
+    EXPECT_EQ(h.port.messages()[0],
+              "File - " + plain + " - does not appear to be a comma or tab delimited text file");
+    EXPECT_EQ(h.port.messages()[1], "Unable to open file - " + h.fx.dir.file("missing.csv"));
+
+    const std::string csv = h.fx.dir.file("a.csv");
+    TempDir::writeTo(csv, "a,b\n");
+    frmCSV w(*h.session, *h.notes);
+    ASSERT_TRUE(w.Init(csv));
+    w.show();
+    h.port.answerMessage(Answer::No);
+    child<QPushButton>(&w, "cmdExit")->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(h.port.messages().back(), "Are you sure you wish to exit?");
+    h.port.answerMessage(Answer::Yes);
+    child<QPushButton>(&w, "cmdExit")->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST(frmImport, ChromiumBookmarksFoundAtHomeGoIntoTheChosenFile)
+{
+    TreeHarness h;
+    const std::string home = h.fx.dir.file("home");
+    std::filesystem::create_directories(home + "/.config/chromium/Default");
+    TempDir::writeTo(home + "/.config/chromium/Default/Bookmarks",
+                     R"({"roots":{"bookmark_bar":{"type":"folder","name":"Bar","children":[
+                        {"type":"url","name":"Site","url":"https://site.example/"}]}}})");
+    frmImport w(*h.session, *h.notes, home);
+    EXPECT_EQ(w.windowTitle(), "Bookmark Import Wizard");
+    auto* next = child<QPushButton>(&w, "cmdNext");
+    auto* location = child<QLineEdit>(&w, "txtLocation");
+    EXPECT_TRUE(location->text().isEmpty()); // Internet Explorer: nothing found at home
+    next->click();
+    EXPECT_EQ(w.page(), 0);
+    EXPECT_EQ(h.port.messages().back(), "Unable to find the Browser Bookmark File");
+
+    child<QRadioButton>(&w, "optBrwse_4")->setChecked(true);
+    EXPECT_EQ(location->text().toStdString(), home + "/.config/chromium/Default/Bookmarks");
+    next->click();
+    EXPECT_EQ(child<QListWidget>(&w, "tlTrees")->currentItem()->text(), "New File");
+    next->click();
+    EXPECT_EQ(child<QComboBox>(&w, "cboNoteStyle")->currentText(), "Standard Notes");
+    next->click();
+    // A one-section style: every role in section 1.
+    EXPECT_EQ(child<QLineEdit>(&w, "txtIP_0")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>(&w, "txtIP_1")->text(), "1");
+    next->click();
+    EXPECT_EQ(next->text(), "&Finish");
+    EXPECT_TRUE(child<QLabel>(&w, "lblSummary")->text().startsWith("Importing from : Chromium"));
+    next->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.imported(), 2);
+    const int bar = indexOf(h.t(), "Bar");
+    ASSERT_GT(bar, 0);
+    const int site = indexOf(h.t(), "Site");
+    ASSERT_EQ(h.t().parent(site), bar);
+    const NoteRecord note = h.record(std::atol(h.t().item(site).data.c_str()));
+    EXPECT_EQ(note.sectionText(1), "https://site.example/ || Site");
+    EXPECT_EQ(indexOf(*h.saved("00001"), "Site"), site);
+}
+
+} // namespace
+} // namespace norvo
