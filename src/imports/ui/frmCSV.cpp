@@ -280,7 +280,7 @@ void frmCSV::showStep(int step)
     if (step == 1) {
         m_orderText->setText(
             QStringLiteral("3. Re-arrange Input Order \nThe data will be stored in the Note in "
-                           "the order as shown in the List. \n\nYou may drag && drop the Input "
+                           "the order as shown in the List. \n\nYou may drag & drop the Input "
                            "Data Lines if you wish to change the order"));
     } else if (step == 2) {
         m_orderText->setText(QStringLiteral(
