@@ -131,8 +131,8 @@ std::string KeptArchivePath(const std::string& archivePath)
 {
     std::string stem = archivePath.substr(0, archivePath.size() - 4);
     for (int n = 0; n < 1000; ++n) {
-        char counter[8];
-        std::snprintf(counter, sizeof counter, "%03d", n);
+        std::string counter = std::to_string(n);
+        counter.insert(0, 3 - counter.size(), '0');
         std::string candidate = stem + counter + ".zip";
         struct stat info;
         if (::lstat(candidate.c_str(), &info) != 0)
