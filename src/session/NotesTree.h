@@ -246,6 +246,12 @@ public:
     // stay. False when nothing was restored.
     bool RestoreItems();
 
+    // The selected items dragged inside the tree and dropped on item `target`: moved into the
+    // target's folder (right after a note of an unsorted folder, else as the folder's children).
+    // Their records stay as they are. With Shift held at the start of the drag, the folder
+    // becomes current, else the first moved item. False, having said why, when refused.
+    bool DropItems(int target, bool shiftHeld);
+
     // ---- Selection ---------------------------------------------------------------------------
     void ClearSelection(bool statusChange);
     void ClearMultiSelection(bool statusChange);

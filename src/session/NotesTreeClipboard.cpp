@@ -415,3 +415,90 @@ bool NotesTree::historyEntryLive(const std::string& entry)
 }
 
 } // namespace norvo
+
+namespace norvo {
+
+bool NotesTree::DropItems(int target, bool shiftHeld)
+{
+    if (!writable())
+        return false;
+    TreeList& t = tree();
+    UserPort& port = m_session.port();
+    const auto refuse = [&](const char* message, int code) {
+        if (message)
+            port.showMessage(message, code, kProgramTitle);
+        else
+            m_view.beep();
+        ClearMultiSelection(true);
+        return false;
+    };
+    if (!t.isValidIndex(target) || t.selectedCount() == 0)
+        return refuse(nullptr, MsgCode::OkExclamation);
+    const std::vector<int> selected = t.selectedIndexes();
+    const int first = selected.front();
+    if (first == 0)
+        return refuse(nullptr, MsgCode::OkExclamation); // a file's root stays where it is
+    // Between the first and the last dragged item, or anywhere below a dragged folder.
+    bool ontoSource = target >= first && target <= selected.back();
+    for (int index : selected)
+        ontoSource = ontoSource || (target > index && target < t.subtreeEnd(index));
+    if (ontoSource)
+        return refuse("It is not possible to 'drop' onto the source item", MsgCode::OkExclamation);
+    if (selected.size() > 1 && !SameIndentLevel(t))
+        return refuse("To Drag & Drop, all items must have the same indent level", MsgCode::OkStop);
+    const int folder = IsFolder(t, target) ? target : ParentOf(t, target);
+    if (t.item(folder).sorted && folder == ParentOf(t, first)) {
+        m_view.beep();
+        return refuse("You can not Drop within the same folder if it is a sorted folder",
+                      MsgCode::OkExclamation);
+    }
+    if (m_session.noteDirty() || m_creationPending)
+        m_session.SaveIt(false);
+    DataSetSession::SaveScope writing(m_session, DataSetSession::SaveKind::Write);
+    if (!writing)
+        return false;
+
+    const std::vector<TreeItem> before = t.items();
+    const int currentBefore = t.currentIndex();
+    const std::string folderData = t.item(folder).data;
+    const std::string firstData = t.item(first).data;
+    const std::string leftData = t.item(ParentOf(t, first)).data;
+    // The dragged items are marked before the copies go in, so that each original is found
+    // and removed, whatever the copies' places did to the indexes.
+    TreeListBuffer moved = t.copySelected();
+    std::vector<std::string> marked;
+    for (int index : chosenRoots(t)) {
+        marked.push_back("*" + t.item(index).data);
+        t.setData(index, marked.back());
+    }
+    const bool asChild = t.item(folder).sorted || target == folder || !t.hasChildren(folder);
+    t.clearSelection();
+    t.insertBuffer(moved, asChild ? TreeList::Place::AsChild : TreeList::Place::After,
+                   asChild ? folder : target);
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+        t.removeItem(t.findData(*it, TreeList::Match::Exact));
+    FixItemPicture(t, t.findData(folderData, TreeList::Match::Exact));
+    FixItemPicture(t, t.findData(leftData, TreeList::Match::Exact));
+
+    const int shownFolder = t.findData(folderData, TreeList::Match::Exact);
+    if (!shiftHeld)
+        t.setExpanded(shownFolder, true);
+    const int show = shiftHeld ? shownFolder : t.findData(firstData, TreeList::Match::Exact);
+    t.markChanged();
+    const AtomicFile::Result saved = SaveTree();
+    if (!saved) {
+        t.clear();
+        t.insertBuffer(TreeListBuffer(before), TreeList::Place::AtTop);
+        t.setCurrentIndex(currentBefore);
+        port.showMessage("The items were not moved; nothing was changed.\n\n" +
+                             WriteFailureText(saved),
+                         MsgCode::OkExclamation, kProgramTitle);
+        return false;
+    }
+    t.setSelected(show, true);
+    setCurrentSilently(show);
+    ShowItem();
+    return true;
+}
+
+} // namespace norvo

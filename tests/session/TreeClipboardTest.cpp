@@ -232,4 +232,82 @@ TEST(TreeClipboard, BackPassesOverItemsThatAreGone)
     EXPECT_EQ(h.t().currentIndex(), h.at("12"));
 }
 
+struct DropCase
+{
+    const char* name;
+    std::vector<std::string> dragged;
+    std::string target;
+    const char* message;
+};
+
+TEST(TreeDrop, RefusedDropsChangeNothing)
+{
+    const DropCase cases[] = {
+        {"onto itself", {"12"}, "12", "It is not possible to 'drop' onto the source item"},
+        {"between the dragged items",
+         {folderData(5), "12"},
+         "6",
+         "It is not possible to 'drop' onto the source item"},
+        {"below a dragged folder",
+         {folderData(5)},
+         "7",
+         "It is not possible to 'drop' onto the source item"},
+        {"inside its own sorted folder",
+         {"6"},
+         "7",
+         "You can not Drop within the same folder if it is a sorted folder"},
+        {"items at two levels",
+         {"7", "12"},
+         "123",
+         "To Drag & Drop, all items must have the same indent level"},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeHarness h;
+        h.select(c.dragged.front());
+        for (const std::string& data : c.dragged)
+            h.selectAlso(data);
+        EXPECT_FALSE(h.notes->DropItems(h.at(c.target), false));
+        EXPECT_EQ(h.port.messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(h.saved("00001")->items().size(), 6u);
+        EXPECT_EQ(h.childrenData(*h.saved("00001"), 0),
+                  (std::vector<std::string>{folderData(5), "12", "123"}));
+        EXPECT_LE(h.t().selectedCount(), 1);
+    }
+}
+
+TEST(TreeDrop, DroppedItemsMoveAndTheTreeIsSaved)
+{
+    TreeHarness h;
+    // Onto a note of an unsorted folder: right after it (a reorder inside the root).
+    h.select(folderData(5));
+    ASSERT_TRUE(h.notes->DropItems(h.at("123"), false));
+    EXPECT_EQ(h.childrenData(*h.saved("00001"), 0),
+              (std::vector<std::string>{"12", "123", folderData(5)}));
+    EXPECT_EQ(h.t().currentIndex(), h.at(folderData(5)));
+
+    // Onto a sorted folder: into it, in order; with Shift the folder becomes current.
+    h.select("12");
+    h.selectAlso("123");
+    ASSERT_TRUE(h.notes->DropItems(h.at(folderData(5)), true));
+    h.open();
+    const auto disk = h.saved("00001");
+    EXPECT_EQ(h.childrenData(*disk, disk->findData(folderData(5))),
+              (std::vector<std::string>{"6", "7", "12", "123"}));
+    EXPECT_EQ(disk->count(), 6);
+    EXPECT_EQ(h.record(12).fileKey, "00001");
+}
+
+TEST(TreeDrop, ShiftMakesTheTargetFolderCurrent)
+{
+    TreeHarness h;
+    h.select("12");
+    ASSERT_TRUE(h.notes->DropItems(h.at(folderData(5)), true));
+    EXPECT_EQ(h.t().currentIndex(), h.at(folderData(5)));
+    h.select("6");
+    ASSERT_TRUE(h.notes->DropItems(0, false));
+    EXPECT_EQ(h.t().currentIndex(), h.at("6"));
+    EXPECT_EQ(h.childrenData(h.t(), 0).back(), "6"); // the root's last child
+}
+
 } // namespace norvo::test

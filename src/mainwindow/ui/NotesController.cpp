@@ -6,6 +6,7 @@
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmTlPick.h"
 #include "platform/ModalCount.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
@@ -259,6 +260,16 @@ long NotesController::chooseFileStyle(bool folderMode, long preselected)
 void NotesController::showIconPicker()
 {
     m_parts.treeUi->ShowIconPicker();
+}
+
+std::string NotesController::pickFolder(const std::string& caption, const std::string& instruction,
+                                        std::string& fileKey, const std::string& preselect)
+{
+    if (m_parts.options->folderPicker)
+        return m_parts.options->folderPicker(fileKey, preselect);
+    frmTlPick picker(*m_parts.session, m_parts.window);
+    ModalCount::Scope modal;
+    return picker.GetRecNo(q(caption), q(instruction), fileKey, preselect, true, false);
 }
 
 void NotesController::setStylePanel(const std::string& text)

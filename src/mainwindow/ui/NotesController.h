@@ -46,6 +46,8 @@ public:
     long chooseStyle(bool folderMode, long preselected) override;
     long chooseFileStyle(bool folderMode, long preselected) override;
     void showIconPicker() override;
+    std::string pickFolder(const std::string& caption, const std::string& instruction,
+                           std::string& fileKey, const std::string& preselect) override;
     // StyleDefaultsView
     void setStylePanel(const std::string& text) override;
     long pickStyle(int mode, long preselected) override;

@@ -115,9 +115,9 @@ void NotesTreeUi::buildMenus()
         {TreeMenu::kSorted, "Sorted", true},
         {TreeMenu::kChangeIcon, "Chan&ge Icon", true},
         {TreeMenu::kResetIcon, "&Reset Icon\tCtrl+F1", true},
-        {TreeMenu::kCut, "Cu&t", false},
-        {TreeMenu::kCopy, "&Copy", false},
-        {TreeMenu::kPaste, "&Paste", false},
+        {TreeMenu::kCut, "Cu&t", true},
+        {TreeMenu::kCopy, "&Copy", true},
+        {TreeMenu::kPaste, "&Paste", true},
         {TreeMenu::kDelete, "&Delete", true},
         {TreeMenu::kRename, "Rena&me", true},
         {TreeMenu::kReminderIcons, "Reminder\tCtrl+R", false},
@@ -128,6 +128,7 @@ void NotesTreeUi::buildMenus()
         {TreeMenu::kMakeInterchange, "Ma&ke Interchange File", true},
         {TreeMenu::kImportInterchange, "&Import Interchange File", true},
         {TreeMenu::kChangeKind, "Change Note to a &Folder", true},
+        {TreeMenu::kRestore, "Restore", true},
     };
     int at = 0;
     for (const Entry& entry : tlEntries) {
@@ -152,7 +153,8 @@ void NotesTreeUi::buildMenus()
         } else if (entry.index == TreeMenu::kSendTo) {
             QMenu* send = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSend"));
-            addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"),
+                    tl(TreeMenu::kSendTo));
             addItem(send, name("mnuSend", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
         } else if (entry.index == TreeMenu::kMakeInterchange ||
@@ -177,13 +179,14 @@ void NotesTreeUi::buildMenus()
     const Entry tl2Entries[] = {
         {MultiMenu::kChangeIcon, "Chan&ge Icons", true},
         {MultiMenu::kResetIcon, "&Reset Icons", true},
-        {MultiMenu::kCut, "Cu&t", false},
-        {MultiMenu::kCopy, "&Copy", false},
+        {MultiMenu::kCut, "Cu&t", true},
+        {MultiMenu::kCopy, "&Copy", true},
         {MultiMenu::kDelete, "&Delete", true},
         {MultiMenu::kReminder, "Reminder", false},
         {MultiMenu::kSendTo, "Send...", false},
         {MultiMenu::kMakeInterchange, "Ma&ke Exchange File", true},
         {MultiMenu::kImportInterchange, "&Import Exchange File", true},
+        {MultiMenu::kRestore, "Restore", true},
     };
     at = 0;
     for (const Entry& entry : tl2Entries) {
@@ -193,10 +196,10 @@ void NotesTreeUi::buildMenus()
         if (entry.index == MultiMenu::kSendTo) {
             QMenu* send = m_multiMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSendM"));
-            addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"),
+                    [this] { runTl2(MultiMenu::kSendTo); });
             addItem(send, name("mnuSendM", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
-            action->setEnabled(false);
         } else if (entry.index == MultiMenu::kMakeInterchange ||
                    entry.index == MultiMenu::kImportInterchange) {
             action = addItem(m_multiMenu, {}, QString::fromLatin1(entry.caption),
@@ -247,6 +250,13 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
     if (keyboard || where.isNull())
         where = m_notePane ? m_notePane->mapToGlobal(QPoint(0, 0))
                            : m_view->viewport()->mapToGlobal(QPoint(0, 0));
+    // "Restore" and its separator only in Deleted Items.
+    for (const char* restore : {"mnuTl_24", "mnuTl_25", "mnuTl2_12", "mnuTl2_13"}) {
+        for (QMenu* popup : {m_treeMenu, m_multiMenu}) {
+            if (QAction* action = popup->findChild<QAction*>(QLatin1String(restore)))
+                action->setVisible(state.restoreShown);
+        }
+    }
     QMenu* menu = m_multiMenu;
     if (!state.multi) {
         menu = m_treeMenu;
@@ -261,7 +271,7 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
         item(22)->setVisible(!state.onRoot);
         item(23)->setVisible(!state.onRoot && !state.item23Caption.empty());
         item(23)->setText(q(state.item23Caption));
-        item(8)->setEnabled(false); // the tree clipboard does not exist yet
+        item(TreeMenu::kPaste)->setEnabled(state.pasteEnabled);
     }
     if (m_menuRunner)
         m_menuRunner(menu, where);

@@ -327,7 +327,7 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_FALSE(win.tree().item(folder).sorted);
     EXPECT_EQ(win.tree().item(folder).picture, kPictureUnsorted);
 
-    // On the root: no folder/note change; the commands of later parts stay disabled. From
+    // On the root: no folder/note change; nothing to paste yet, reminders to come. From
     // the keyboard the menu opens at the note pane's corner.
     win.click(0);
     win.shownMenu = nullptr;
@@ -336,8 +336,9 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_EQ(win.menuPlace,
               win.w.findChild<QWidget*>(QStringLiteral("picBx_4"))->mapToGlobal(QPoint(0, 0)));
     EXPECT_FALSE(win.menuItem("mnuTl_23")->isVisible());
-    for (const char* later : {"mnuTl_6", "mnuTl_7", "mnuTl_8", "mnuTl_13"})
+    for (const char* later : {"mnuTl_8", "mnuTl_13"}) // nothing to paste; reminders
         EXPECT_FALSE(win.menuItem(later)->isEnabled()) << later;
+    EXPECT_TRUE(win.menuItem("mnuTl_6")->isEnabled());
 }
 
 TEST(NotesTreeUi, IconsByKeyAndByThePicker)

@@ -1,0 +1,154 @@
+// The tree clipboard, Send To and the folder picker driven from the tree's pop-up menus.
+
+#include "dataset/Records.h"
+#include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmTlPick.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionTextBox.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "support/MainInstallation.h"
+#include "text/StoredText.h"
+#include "widgets/ui/TreeListModel.h"
+#include "widgets/ui/TreeListView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace norvo;
+using norvo::test::Installation;
+
+namespace {
+
+struct Window
+{
+    Window()
+    {
+        install.options.folderPicker = [this](std::string& fileKey, const std::string&) {
+            fileKey = pickFile;
+            return pickData;
+        };
+        controller = install.start();
+        ui().setMenuRunner([this](QMenu* menu, const QPoint&) { shownMenu = menu; });
+    }
+    ~Window() { controller->window().close(); }
+
+    frm1& w() { return controller->window(); }
+    TreeList& tree() { return controller->session().noteTree(); }
+    NotesTreeUi& ui() { return controller->notesTreeUi(); }
+    void command(const char* tool)
+    {
+        const QList<QAction*> actions = w().tools().actions(QString::fromLatin1(tool));
+        ASSERT_FALSE(actions.isEmpty()) << tool;
+        actions.first()->trigger();
+    }
+    int add(const char* tool, const QString& title)
+    {
+        command(tool);
+        QTest::keyClicks(w().noteEditor()->liveBox(), title);
+        command("btnSave");
+        return tree().currentIndex();
+    }
+    QAction* menuItem(const char* name)
+    {
+        for (QMenu* menu : {ui().treeMenu(), ui().multiMenu()})
+            if (auto* action = menu->findChild<QAction*>(QString::fromLatin1(name)))
+                return action;
+        return nullptr;
+    }
+    // The item made current as a click makes it, then its menu.
+    void menuOn(int item)
+    {
+        controller->notesTree().SelectItem(item);
+        shownMenu = nullptr;
+        ui().ShowTreeMenu(false, QPoint(1, 1));
+    }
+
+    Installation install;
+    std::unique_ptr<MainController> controller;
+    QMenu* shownMenu = nullptr;
+    std::string pickFile, pickData;
+};
+
+} // namespace
+
+TEST(TreeClipboardUi, CopyThenPasteFromTheMenusMakesACopy)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Projects");
+    const int note = win.add("btnNewNote", "Plan");
+    const int before = win.tree().count();
+    win.menuOn(note);
+    ASSERT_EQ(win.shownMenu, win.ui().treeMenu());
+    EXPECT_FALSE(win.menuItem("mnuTl_8")->isEnabled()); // nothing to paste yet
+    EXPECT_TRUE(win.menuItem("mnuTl_7")->isEnabled());
+    EXPECT_FALSE(win.menuItem("mnuTl_25")->isVisible()); // Restore: Deleted Items only
+    win.menuItem("mnuTl_7")->trigger();
+
+    win.menuOn(folder);
+    ASSERT_TRUE(win.menuItem("mnuTl_8")->isEnabled());
+    win.menuItem("mnuTl_8")->trigger();
+    ASSERT_EQ(win.tree().count(), before + 1);
+    int copies = 0;
+    for (int i = 0; i < win.tree().count(); ++i)
+        copies += win.tree().item(i).text == "Plan";
+    EXPECT_EQ(copies, 2);
+}
+
+TEST(TreeClipboardUi, SendToFromTheMultiSelectionMenu)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Projects");
+    const std::string folderData = win.tree().item(folder).data;
+    win.controller->notesTree().SelectItem(0);
+    const std::string a = win.tree().item(win.add("btnNewNote", "One")).data;
+    win.controller->notesTree().SelectItem(0);
+    const std::string b = win.tree().item(win.add("btnNewNote", "Two")).data;
+    win.controller->notesTree().SelectItem(win.tree().findData(a));
+    win.tree().setSelected(win.tree().findData(b), true);
+    win.shownMenu = nullptr;
+    win.ui().ShowTreeMenu(false, QPoint(1, 1));
+    ASSERT_EQ(win.shownMenu, win.ui().multiMenu());
+    QAction* send = win.menuItem("mnuSendM_0");
+    ASSERT_NE(send, nullptr);
+    EXPECT_TRUE(send->isEnabled());
+    win.pickFile = win.controller->session().currentFileKey();
+    win.pickData = folderData;
+    send->trigger();
+    const TreeList& t = win.tree();
+    EXPECT_EQ(t.parent(t.findData(a)), t.findData(folderData));
+    EXPECT_EQ(t.parent(t.findData(b)), t.findData(folderData));
+}
+
+TEST(TreeClipboardUi, FolderPickerAnswersTheChosenItem)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Projects");
+    const std::string folderData = win.tree().item(folder).data;
+    const std::string noteData = win.tree().item(win.add("btnNewNote", "Plan")).data;
+    frmTlPick picker(win.controller->session(), &win.w());
+    picker.prepare("Send To a File or Folder", "Select File and/or Folder to receive the Notes", "",
+                   folderData, true);
+    EXPECT_EQ(picker.windowTitle(), "Send To a File or Folder");
+    EXPECT_EQ(picker.findChild<QLabel*>("lblDo")->text(),
+              "Select File and/or Folder to receive the Notes");
+    EXPECT_EQ(picker.answer(false), folderData);
+    // With the multiple flag a folder answers itself and everything below it.
+    EXPECT_EQ(picker.answer(true), PutField1(PutField1("", 1, folderData), 2, noteData));
+    EXPECT_EQ(picker.chosenFileKey(), win.controller->session().currentFileKey());
+    // The file selector lists the files, not the styles.
+    for (int i = 0; i < picker.fileSelector()->count(); ++i)
+        EXPECT_NE(picker.fileSelector()->itemData(i).toByteArray(),
+                  QByteArray(DataSetSession::kStylesKey));
+    // F5: back to the root.
+    QTest::keyClick(&picker, Qt::Key_F5);
+    EXPECT_EQ(picker.tree().currentIndex(), 0);
+    EXPECT_EQ(GetField2(picker.answer(false), 2), "Z2");
+}
