@@ -252,6 +252,11 @@ public:
     // becomes current, else the first moved item. False, having said why, when refused.
     bool DropItems(int target, bool shiftHeld);
 
+    // Text dropped on item `target` from another program: a new note where New Note would put
+    // it with that item current, its title the text's first line, its section the text.
+    bool NoteFromText(int target, const std::string& text);
+    static constexpr std::size_t kDroppedTitleLength = 80;
+
     // ---- Selection ---------------------------------------------------------------------------
     void ClearSelection(bool statusChange);
     void ClearMultiSelection(bool statusChange);

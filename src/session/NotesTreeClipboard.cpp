@@ -502,3 +502,35 @@ bool NotesTree::DropItems(int target, bool shiftHeld)
 }
 
 } // namespace norvo
+
+namespace norvo {
+
+bool NotesTree::NoteFromText(int target, const std::string& text)
+{
+    if (!writable())
+        return false;
+    TreeList& t = tree();
+    std::string body;
+    body.reserve(text.size());
+    for (char c : text) {
+        if (c != kDelim1 && c != kDelim2 && c != '\0')
+            body += c;
+    }
+    const std::size_t start = body.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return false;
+    std::string title = body.substr(start, body.find_first_of("\r\n", start) - start);
+    if (title.size() > kDroppedTitleLength) {
+        std::size_t cut = kDroppedTitleLength;
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+            --cut; // never inside a character
+        title.resize(cut);
+    }
+    if (t.isValidIndex(target) && target != t.currentIndex())
+        SelectItem(target);
+    if (!NewNote(0))
+        return false;
+    return SaveNote(title, {{1, "", body}});
+}
+
+} // namespace norvo

@@ -14,13 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <cstdlib>
 
 namespace norvo {
@@ -41,6 +45,8 @@ NotesTreeUi::NotesTreeUi(TreeListView* view, NotesTree& core, DataSetSession& se
       m_icons(std::make_unique<TreeList>())
 {
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setAcceptDrops(true);
+    m_view->viewport()->setAcceptDrops(true);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -631,6 +637,7 @@ bool NotesTreeUi::mouseMove(QEvent* event)
                         std::abs(moved.y()) * m_twipsPerPixel > kDragThresholdTwips)) {
         m_dragging = true;
         emit dragStarted(m_pressItem);
+        startDrag();
     }
     return true;
 }
@@ -759,6 +766,10 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
             return mouseRelease(event);
         case QEvent::MouseButtonDblClick:
             return mouseDoubleClick(event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return dragEvent(event);
         default:
             return false;
         }
@@ -768,6 +779,103 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_view && event->type() == QEvent::FocusOut)
         focusLeft();
     return false;
+}
+
+// ---- Drag and drop --------------------------------------------------------------------------
+
+QMimeData* NotesTreeUi::dragData() const
+{
+    const TreeList& tree = m_core.tree();
+    std::vector<int> items = tree.selectedIndexes();
+    if (items.empty() && tree.isValidIndex(tree.currentIndex()))
+        items.push_back(tree.currentIndex());
+    QStringList titles;
+    for (int index : items)
+        titles << q(tree.item(index).text);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kTreeItemsMime),
+                  QByteArray::fromStdString(m_session.currentFileKey()));
+    mime->setText(titles.join(QLatin1Char('\n')));
+    return mime;
+}
+
+void NotesTreeUi::startDrag()
+{
+    TreeList& tree = m_core.tree();
+    // Only the selection is dragged, and never a file's root.
+    if (m_core.readOnlyMenu() || !tree.isSelected(tree.currentIndex()) || tree.isSelected(0) ||
+        labelEditing())
+        return;
+    m_dragShift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    m_mouseDown = false;
+    QMimeData* mime = dragData();
+    if (m_dragRunner) {
+        m_dragRunner(mime);
+        delete mime;
+        return;
+    }
+    auto* drag = new QDrag(m_view);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool NotesTreeUi::acceptsDrop(const QMimeData* mime) const
+{
+    if (!mime || m_core.readOnlyMenu())
+        return false;
+    return mime->hasFormat(QString::fromLatin1(kTreeItemsMime)) || mime->hasText() ||
+           mime->hasUrls();
+}
+
+bool NotesTreeUi::dropOn(int target, const QMimeData* mime, bool fromThisTree, bool shiftAtStart)
+{
+    if (!acceptsDrop(mime))
+        return false;
+    bool done = false;
+    if (mime->hasFormat(QString::fromLatin1(kTreeItemsMime))) {
+        // Items of this tree only: a drag from another window of the program carries items
+        // of a tree this one does not hold.
+        if (fromThisTree && mime->data(QString::fromLatin1(kTreeItemsMime)).toStdString() ==
+                                m_session.currentFileKey())
+            done = m_core.DropItems(target, shiftAtStart);
+    } else {
+        QString text;
+        if (mime->hasUrls()) {
+            QStringList links;
+            for (const QUrl& url : mime->urls())
+                links << url.toString();
+            text = links.join(QLatin1Char('\n'));
+        } else {
+            text = mime->text();
+        }
+        done = m_core.NoteFromText(target < 0 ? m_core.tree().currentIndex() : target,
+                                   text.toStdString());
+    }
+    afterCoreCall();
+    return done;
+}
+
+bool NotesTreeUi::dragEvent(QEvent* event)
+{
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!acceptsDrop(drop->mimeData())) {
+        drop->ignore();
+        return true;
+    }
+    const bool fromThisTree = drop->source() == m_view;
+    if (event->type() != QEvent::Drop) {
+        drop->setDropAction(fromThisTree ? Qt::MoveAction : Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    const int target = itemAt(drop->position().toPoint());
+    if (dropOn(target, drop->mimeData(), fromThisTree, m_dragShift)) {
+        drop->setDropAction(fromThisTree ? Qt::MoveAction : Qt::CopyAction);
+        drop->accept();
+    } else {
+        drop->ignore();
+    }
+    return true;
 }
 
 } // namespace norvo

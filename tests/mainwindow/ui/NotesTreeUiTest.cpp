@@ -49,6 +49,7 @@ struct Window
             shownMenu = menu;
             menuPlace = where;
         });
+        ui().setDragRunner([this](QMimeData*) { ++drags; });
     }
     ~Window() { w.close(); }
 
@@ -120,6 +121,7 @@ struct Window
     frm1& w;
     QMenu* shownMenu = nullptr;
     QPoint menuPlace;
+    int drags = 0;
 };
 
 TEST(NotesTreeUi, NewFolderAndNoteAreTitledInTheEditorAndSaved)
@@ -219,6 +221,7 @@ TEST(NotesTreeUi, MouseSelectsCtrlAddsAndTheThresholdStartsADrag)
         EXPECT_EQ(drags.size(), dx == 6 ? 0 : 1) << dx;
     }
     EXPECT_EQ(drags.first().at(0).toInt(), a);
+    EXPECT_EQ(win.drags, 1);
     QTest::mouseRelease(win.viewport(), Qt::LeftButton, {}, start + QPoint(7, 0));
 }
 

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -37,6 +39,7 @@ struct Window
         };
         controller = install.start();
         ui().setMenuRunner([this](QMenu* menu, const QPoint&) { shownMenu = menu; });
+        ui().setDragRunner([](QMimeData*) {});
     }
     ~Window() { controller->window().close(); }
 
@@ -151,4 +154,41 @@ TEST(TreeClipboardUi, FolderPickerAnswersTheChosenItem)
     QTest::keyClick(&picker, Qt::Key_F5);
     EXPECT_EQ(picker.tree().currentIndex(), 0);
     EXPECT_EQ(GetField2(picker.answer(false), 2), "Z2");
+}
+
+TEST(TreeClipboardUi, DropsMoveOwnItemsAndMakeNotesOfOutsideText)
+{
+    Window win;
+    const int folder = win.add("btnNewFldr", "Projects");
+    const std::string folderData = win.tree().item(folder).data;
+    win.controller->notesTree().SelectItem(0);
+    const std::string note = win.tree().item(win.add("btnNewNote", "Plan")).data;
+    win.controller->notesTree().SelectItem(win.tree().findData(note));
+
+    // Dragged out: the titles as text, and the marker of this tree's items.
+    std::unique_ptr<QMimeData> own(win.ui().dragData());
+    EXPECT_EQ(own->text(), "Plan");
+    // Only this tree's own items move; the marker alone from elsewhere is not taken.
+    EXPECT_FALSE(win.ui().dropOn(win.tree().findData(folderData), own.get(), false, false));
+    EXPECT_EQ(win.tree().parent(win.tree().findData(note)), 0);
+    ASSERT_TRUE(win.ui().dropOn(win.tree().findData(folderData), own.get(), true, false));
+    EXPECT_EQ(win.tree().parent(win.tree().findData(note)), win.tree().findData(folderData));
+
+    // Text from another program: a note titled by its first line, in the folder dropped on.
+    QMimeData text;
+    text.setText(QStringLiteral("Shopping\nmilk"));
+    ASSERT_TRUE(win.ui().dropOn(win.tree().findData(folderData), &text, false, false));
+    const int made = win.tree().currentIndex();
+    EXPECT_EQ(win.tree().item(made).text, "Shopping");
+    EXPECT_EQ(win.tree().parent(made), win.tree().findData(folderData));
+    NoteRecord record;
+    ASSERT_TRUE(win.controller->session().records().ReadRecordByKey(
+        GetField2(win.tree().item(made).data, 1), record));
+    EXPECT_NE(record.sectionText(1).find("milk"), std::string::npos);
+
+    // Links (text/uri-list): the link is the title.
+    QMimeData links;
+    links.setUrls({QUrl(QStringLiteral("https://example.org/a"))});
+    ASSERT_TRUE(win.ui().dropOn(0, &links, false, false));
+    EXPECT_EQ(win.tree().item(win.tree().currentIndex()).text, "https://example.org/a");
 }
