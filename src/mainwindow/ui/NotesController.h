@@ -52,6 +52,18 @@ public:
     void setStylePanel(const std::string& text) override;
     long pickStyle(int mode, long preselected) override;
 
+    enum class EditAction
+    {
+        Cut,
+        Copy,
+        Paste
+    };
+    // The Edit menu's Cut, Copy and Paste on the widget with the focus; their enabled states
+    // follow that widget (the tree: its clipboard; a text box: its selection and the system
+    // clipboard; nothing on a read-only data set but Copy of selected text).
+    void editCommand(EditAction action);
+    void updateEditTools();
+
 private:
     // A tree command: the label being edited in the tree ends first as `command` needs, and
     // the tree shows the selection afterwards.

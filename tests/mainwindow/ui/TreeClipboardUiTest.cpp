@@ -16,11 +16,14 @@
 #include "widgets/ui/TreeListView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -191,4 +194,45 @@ TEST(TreeClipboardUi, DropsMoveOwnItemsAndMakeNotesOfOutsideText)
     links.setUrls({QUrl(QStringLiteral("https://example.org/a"))});
     ASSERT_TRUE(win.ui().dropOn(0, &links, false, false));
     EXPECT_EQ(win.tree().item(win.tree().currentIndex()).text, "https://example.org/a");
+}
+
+TEST(TreeClipboardUi, EditMenuFollowsTheWidgetWithTheFocus)
+{
+    Window win;
+    const int note = win.add("btnNewNote", "Plan");
+    win.w().show();
+    win.w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w()));
+    win.controller->notesTree().SelectItem(note);
+    QApplication::clipboard()->clear();
+
+    // The tree: Cut and Copy, Paste once something was copied.
+    win.w().noteTreeView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnCopy")));
+    EXPECT_FALSE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
+    win.command("btnCopy");
+    EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
+    const int before = win.tree().count();
+    win.command("btnPaste");
+    EXPECT_EQ(win.tree().count(), before + 1);
+
+    // A section's text: grey until text is selected; Copy puts it on the system clipboard.
+    win.controller->notesTree().SelectItem(note); // the paste made the folder current
+    win.w().noteEditor()->focusSection(1);
+    SectionTextBox* box = win.w().noteEditor()->liveBox();
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTextCursor cursor = box->textCursor();
+    cursor.clearSelection();
+    box->setTextCursor(cursor);
+    EXPECT_FALSE(win.w().isToolEnabled(QStringLiteral("btnCopy")));
+    box->selectAll();
+    EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnCopy")));
+    EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnCut")));
+    win.command("btnCopy");
+    EXPECT_EQ(QApplication::clipboard()->text(), box->toPlainText());
+    EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
+    EXPECT_EQ(win.tree().count(), before + 1); // the tree was not touched
 }
