@@ -311,3 +311,33 @@ TEST(TreeDrop, ShiftMakesTheTargetFolderCurrent)
 }
 
 } // namespace norvo::test
+
+namespace norvo::test {
+
+TEST(TreeClipboard, AReadOnlyDataSetTakesNoClipboardCommand)
+{
+    TreeHarness h;
+    h.session->CloseForShutdown();
+    RecordStore other;
+    ASSERT_EQ(
+        other.VmxOpen(h.fx.dataSetPath + "/Nrv", RecordStore::kOpenUpdate, kDefaultStorePassword),
+        kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
+    h.port.answerMessage(Answer::Ok);
+    h.open();
+    ASSERT_TRUE(h.session->readOnly());
+    h.select("12");
+    for (int item :
+         {TreeMenu::kCut, TreeMenu::kCopy, TreeMenu::kPaste, TreeMenu::kSendTo, TreeMenu::kRestore})
+        EXPECT_EQ(h.notes->PopMnuTL(item), MenuResult::Ignored) << item;
+    EXPECT_FALSE(h.notes->CutItems());
+    EXPECT_FALSE(h.notes->PasteItems());
+    EXPECT_FALSE(h.notes->DropItems(h.at(folderData(5)), false));
+    EXPECT_FALSE(h.notes->NoteFromText(0, "dropped"));
+    EXPECT_FALSE(h.notes->ShowTreeMenu().pasteEnabled);
+    EXPECT_TRUE(h.view.pickerAsked.empty());
+    EXPECT_EQ(ParentOf(h.t(), h.at("12")), 0);
+    EXPECT_EQ(h.saved("00001")->count(), 6);
+}
+
+} // namespace norvo::test
