@@ -240,9 +240,13 @@ long ImportInterchangeItems(DataSet& dataSet, Records& records, UserPort& port,
         int target = tree.currentIndex();
         if (!tree.isValidIndex(target))
             target = 0;
+        const int note = target;
         if (!IsFolderData(tree.item(target).data))
             target = std::max(0, tree.parent(target));
-        tree.insertBuffer(buffer, TreeList::Place::AsChild, target);
+        if (options.afterCurrentNote && note != target && !tree.item(target).sorted)
+            tree.insertBuffer(buffer, TreeList::Place::After, note);
+        else
+            tree.insertBuffer(buffer, TreeList::Place::AsChild, target);
         for (const TreeItem& item : work) {
             if (item.level == 0)
                 tree.setSelected(tree.findData(item.data, TreeList::Match::Exact), true);

@@ -40,6 +40,9 @@ struct InterchangeImport
     std::string mode;
     // True: `tree` is the tree of a file just made for the import and is replaced as a whole.
     bool newFile = false;
+    // True: when the current item is a note of an unsorted folder, the items go right after it
+    // (a paste lands where the user points); otherwise under the folder, as its last children.
+    bool afterCurrentNote = false;
     // The shown file's name: the root's text of a new file.
     std::string fileName;
     // "YYYYMMDDhhmmss", for records made for items that carry none.
@@ -51,9 +54,10 @@ struct InterchangeImport
 };
 
 // Imports `items` (an interchange file's list) into `tree`, the shown tree of `fileKey`: under
-// the current folder (the folder holding the current note), or as the whole tree when
-// `options.newFile`. Returns the number of items imported; 0 when nothing was changed (read-only
-// data set, empty list, no record number, a failed write; the user has been told).
+// the current folder (the folder holding the current note; see `afterCurrentNote`), or as the
+// whole tree when `options.newFile`. Returns the number of items imported; 0 when nothing was
+// changed (read-only data set, empty list, no record number, a failed write; the user has been
+// told).
 long ImportInterchangeItems(DataSet& dataSet, Records& records, UserPort& port,
                             const StylePaths& styles, TreeList& tree, const std::string& fileKey,
                             const std::vector<TreeItem>& items, const InterchangeImport& options);

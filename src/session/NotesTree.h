@@ -46,7 +46,8 @@ struct TreeMenuState
     bool onFolder = false; // a folder or the root: "Set Default Style" and "Sorted" shown
     bool sortedChecked = false;
     bool pasteEnabled = false;
-    std::string setStyleCaption;        // "Notes in this File" / "Notes in this Folder"
+    bool restoreShown = false;   // Deleted Items: "Restore" takes items back where they came from
+    std::string setStyleCaption; // "Notes in this File" / "Notes in this Folder"
     bool setStyleFolderEnabled = false; // mnuSetStyle(1)
     std::string item23Caption;          // "Make &File from Folder" / "Change &Folder to a Note" /
                                         // "Change Note to a &Folder"; empty when hidden
@@ -73,6 +74,7 @@ enum Item : int
     kMakeInterchange = 20,
     kImportInterchange = 21,
     kChangeKind = 23, // folder to note, note to folder, folder to file
+    kRestore = 25,    // Deleted Items only: back to the folder the item came from
 };
 } // namespace TreeMenu
 
@@ -88,6 +90,7 @@ enum Item : int
     kSendTo = 8,
     kMakeInterchange = 10,
     kImportInterchange = 11,
+    kRestore = 13, // Deleted Items only
 };
 } // namespace MultiMenu
 
@@ -218,6 +221,42 @@ public:
     // when nothing was done (no icon for that key).
     bool IconByKey(int functionKey, const std::string& hotKeyMap);
 
+    // ---- Tree clipboard, Send To, Restore ----------------------------------------------------
+    // Copy: the selected items (or the current one) with everything below them, taken as
+    // record strings, so every Paste makes new copies of the notes as they were copied.
+    // Cut: remembers which items to move; they stay where they are, records and tree untouched,
+    // until a Paste moves them (a Cut never puts notes at risk: quitting, a crash or another
+    // Cut loses nothing). A Cut of the root takes everything in the file. False, having said
+    // why, when the selected items are not at one level or nothing was taken.
+    bool CopyItems();
+    bool CutItems();
+    bool pasteAvailable() const { return !m_clipCopies.empty() || !m_clipCut.empty(); }
+    // True while a Cut waits for its Paste.
+    bool cutPending() const { return !m_clipCut.empty(); }
+    // Puts the clipboard under the current folder (after the current note of an unsorted
+    // folder). Cut items are moved there with their records; afterwards the clipboard holds
+    // copies of them, so a further Paste makes copies. Copies get new record numbers, written
+    // in one transaction before the tree. False when nothing changed.
+    bool PasteItems();
+    // Asks for a file and folder (NotesTreeView::pickFolder) and moves the selected items
+    // there. The choice is offered again next time.
+    bool SendToFolder();
+    // Deleted Items only: moves the selected items (or the current one) back to the folder
+    // each came from, or to its file's root when that folder is gone. Items whose file is gone
+    // stay. False when nothing was restored.
+    bool RestoreItems();
+
+    // The selected items dragged inside the tree and dropped on item `target`: moved into the
+    // target's folder (right after a note of an unsorted folder, else as the folder's children).
+    // Their records stay as they are. With Shift held at the start of the drag, the folder
+    // becomes current, else the first moved item. False, having said why, when refused.
+    bool DropItems(int target, bool shiftHeld);
+
+    // Text dropped on item `target` from another program: a new note where New Note would put
+    // it with that item current, its title the text's first line, its section the text.
+    bool NoteFromText(int target, const std::string& text);
+    static constexpr std::size_t kDroppedTitleLength = 80;
+
     // ---- Selection ---------------------------------------------------------------------------
     void ClearSelection(bool statusChange);
     void ClearMultiSelection(bool statusChange);
@@ -269,6 +308,12 @@ private:
     void setFileIcon(int picture);
     void setCurrentSilently(int index);
     bool writable() const;
+    // The item blocks of `roots` with every data string replaced by its record's string.
+    std::vector<TreeItem> recordBlocks(const std::vector<int>& roots);
+    bool pasteCut();
+    bool historyEntryLive(const std::string& entry);
+    // After items moved into the shown file from elsewhere: its tree again from its file.
+    void reloadShownTree(const std::string& showData);
 
     DataSetSession& m_session;
     NotesTreeView& m_view;
@@ -284,6 +329,13 @@ private:
     long m_newFolderNoteStyle = 0;
     std::string m_bookmark;
     std::function<std::string()> m_now;
+    // Interchange items whose data strings are record strings: the copies a Paste makes.
+    std::vector<TreeItem> m_clipCopies;
+    // The items a Cut took, by data string, and their file.
+    std::vector<std::string> m_clipCut;
+    std::string m_clipCutFile;
+    std::string m_sendToFile;
+    std::string m_sendToData;
 };
 
 } // namespace norvo

@@ -55,7 +55,18 @@ void NotesTree::HistoryStep(bool forward)
 {
     if (forward ? !canGoForward() : !canGoBack())
         return;
-    m_historyPosition += forward ? 1 : -1;
+    // Entries whose item was erased or moved away are passed over: stopping on one would show
+    // the same warning on every press and never get further.
+    int position = m_historyPosition;
+    do {
+        position += forward ? 1 : -1;
+    } while (position >= 1 && position <= historyCount() &&
+             !historyEntryLive(historyEntry(position)));
+    if (position < 1 || position > historyCount()) {
+        m_view.beep();
+        return;
+    }
+    m_historyPosition = position;
     m_view.setToolEnabled("btnFwd", canGoForward());
     m_view.setToolEnabled("btnBack", canGoBack());
     const std::string entry = historyEntry(m_historyPosition);

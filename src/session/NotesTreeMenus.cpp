@@ -26,6 +26,8 @@ TreeMenuState NotesTree::ShowTreeMenu()
     if (readOnlyMenu())
         return state;
     TreeList& t = tree();
+    state.pasteEnabled = pasteAvailable();
+    state.restoreShown = m_session.currentFileKey() == kDeletedKey;
     if (t.selectedCount() >= 2) {
         state.multi = true;
         return state;
@@ -99,14 +101,21 @@ MenuResult NotesTree::PopMnuTL(int index)
         if (current > 0 && !t.hasChildren(current))
             return FolderToNote() ? MenuResult::Done : MenuResult::Ignored;
         return MenuResult::NotAvailable; // making a file from a folder: interchange files
-    // Commands of the parts still to come: the styles' own submenu, the tree clipboard,
-    // reminder icons, sending, and the interchange files.
-    case TreeMenu::kDefaultStyles:
     case TreeMenu::kCut:
+        return CutItems() ? MenuResult::Done : MenuResult::Ignored;
     case TreeMenu::kCopy:
+        return CopyItems() ? MenuResult::Done : MenuResult::Ignored;
     case TreeMenu::kPaste:
-    case TreeMenu::kReminderIcons:
+        return PasteItems() ? MenuResult::Done : MenuResult::Ignored;
     case TreeMenu::kSendTo:
+        (void)SendToFolder();
+        return MenuResult::Done;
+    case TreeMenu::kRestore:
+        return RestoreItems() ? MenuResult::Done : MenuResult::Ignored;
+    // Commands of the parts still to come: the styles' own submenu, reminder icons and the
+    // interchange files.
+    case TreeMenu::kDefaultStyles:
+    case TreeMenu::kReminderIcons:
     case TreeMenu::kMakeInterchange:
     case TreeMenu::kImportInterchange:
         return MenuResult::NotAvailable;
@@ -129,8 +138,14 @@ MenuResult NotesTree::PopMnuTL2(int index)
         DeleteItem();
         return MenuResult::Done;
     case MultiMenu::kCut:
+        return CutItems() ? MenuResult::Done : MenuResult::Ignored;
     case MultiMenu::kCopy:
+        return CopyItems() ? MenuResult::Done : MenuResult::Ignored;
     case MultiMenu::kSendTo:
+        (void)SendToFolder();
+        return MenuResult::Done;
+    case MultiMenu::kRestore:
+        return RestoreItems() ? MenuResult::Done : MenuResult::Ignored;
     case MultiMenu::kMakeInterchange:
     case MultiMenu::kImportInterchange:
         return MenuResult::NotAvailable;

@@ -35,6 +35,15 @@ public:
     virtual long chooseFileStyle(bool folderMode, long preselected) = 0;
     // Shows the icon picker next to the note pane; a pick comes back as NotesTree::SetItemIcon.
     virtual void showIconPicker() = 0;
+    // The folder picker: a file (its key in `fileKey`, empty for the shown file, and the key
+    // chosen on return) and a folder of it, `preselect` marked first. The chosen item's data
+    // string; empty when cancelled. A window without a picker cancels.
+    virtual std::string pickFolder(const std::string& /*caption*/,
+                                   const std::string& /*instruction*/, std::string& /*fileKey*/,
+                                   const std::string& /*preselect*/)
+    {
+        return {};
+    }
 };
 
 } // namespace norvo

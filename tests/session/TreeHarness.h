@@ -47,6 +47,13 @@ struct EditorView : FakeWindow
         chosenStyles.pop_front();
         return style;
     }
+    std::string pickFolder(const std::string& caption, const std::string& instruction,
+                           std::string& fileKey, const std::string& preselect) override
+    {
+        pickerAsked.push_back({caption, instruction, fileKey, preselect});
+        fileKey = pickFile;
+        return pickData;
+    }
     void setStatusText(const std::string& text) override { status = text; }
     void setCaption(const std::string& text) override { caption = text; }
     void showFileSelector(const std::string& text, int picture) override
@@ -66,6 +73,9 @@ struct EditorView : FakeWindow
     std::vector<bool> chooserModes;
     std::string status, caption, selector;
     int selectorPicture = -1;
+    // The folder picker's answer, and what it was asked (caption, instruction, file, item).
+    std::string pickFile, pickData;
+    std::vector<std::vector<std::string>> pickerAsked;
 };
 
 // The "Work" data set: styles -104 (with icon 5) and -102, and file 00001 holding

@@ -2,6 +2,7 @@
 
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/LinkOpening.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/SessionWindowUi.h"
@@ -22,11 +23,9 @@
 #include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
-#include <QUrl>
 
 namespace norvo {
 
@@ -188,20 +187,11 @@ bool EditorController::deleteCurrentSection()
 
 void EditorController::openLink(const QString& link)
 {
-    // Web, mail and file links open with the desktop's handlers.
-    QString target = link.trimmed();
-    if (target.startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
+    if (link.trimmed().startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
         m_parts.windowUi->beep(); // dialling arrives with the telephone support
         return;
     }
-    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        target.prepend(QLatin1String("http://"));
-    else if (!target.contains(QLatin1String("://")) &&
-             !target.startsWith(QLatin1String("news:"), Qt::CaseInsensitive) &&
-             target.contains(QLatin1Char('@')))
-        target.prepend(QLatin1String("mailto:"));
-    const QUrl url(target, QUrl::StrictMode);
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
+    if (!OpenLink(link, *m_parts.port))
         m_parts.windowUi->beep();
 }
 

@@ -31,6 +31,8 @@ const QStringList& all()
             // the notes tree
             "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
             "mnuNewFile", "mnuDeleteFile",
+            // the Edit menu, on the tree or the text box with the focus
+            "btnCut", "btnCopy", "btnPaste",
             // interchange files (with the styles tree shown: style interchange files)
             "mnuMakeNVX", "mnuImportNVX", "mnuMakeFileFromFolder",
             // imports

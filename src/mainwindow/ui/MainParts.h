@@ -45,6 +45,9 @@ struct MainOptions
     // Answers the style chooser (mode, preselected id -> chosen id, 0 for cancel); null
     // means the chooser dialog.
     std::function<long(int, long)> styleChooser;
+    // Answers the folder picker of Send To (file key in and out, item to preselect -> the
+    // chosen item's data string, empty for cancel); null means frmTlPick.
+    std::function<std::string(std::string&, const std::string&)> folderPicker;
 };
 
 struct MainParts

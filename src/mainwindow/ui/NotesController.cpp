@@ -6,6 +6,7 @@
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmTlPick.h"
 #include "platform/ModalCount.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
@@ -14,6 +15,13 @@
 #include "styles/StylesView.h"
 #include "styles/ui/frmStySel.h"
 #include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace norvo {
 
@@ -53,6 +61,22 @@ void NotesController::connectTree()
 
 void NotesController::addCommands(CommandRouter& router)
 {
+    // Cut, Copy and Paste act on the widget with the focus: the tree or a text box.
+    router.add(QStringLiteral("btnCut"), [this] { editCommand(EditAction::Cut); });
+    router.add(QStringLiteral("btnCopy"), [this] { editCommand(EditAction::Copy); });
+    router.add(QStringLiteral("btnPaste"), [this] { editCommand(EditAction::Paste); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // A text box tells when its selection comes and goes while it has the focus.
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(now))
+            connect(plain, &QPlainTextEdit::selectionChanged, this,
+                    &NotesController::updateEditTools, Qt::UniqueConnection);
+        else if (auto* line = qobject_cast<QLineEdit*>(now))
+            connect(line, &QLineEdit::selectionChanged, this, &NotesController::updateEditTools,
+                    Qt::UniqueConnection);
+        updateEditTools();
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            &NotesController::updateEditTools);
     NotesTree& notes = *m_parts.notes;
     // Option 24 has the toolbar's new note and new folder ask for their styles.
     router.add(
@@ -112,6 +136,114 @@ void NotesController::newFileCommand()
     else if (m_parts.notes->creationPending())
         m_parts.notes->CancelEdit();
     treeCommand([this] { (void)m_parts.notes->NewFileCommand(); });
+}
+
+namespace {
+
+// The widget the Edit menu's Cut, Copy and Paste act on: the notes tree, or a text box.
+enum class EditTarget
+{
+    None,
+    Tree,
+    Text
+};
+
+EditTarget editTargetOf(QWidget* focus, const TreeListView* tree)
+{
+    if (!focus)
+        return EditTarget::None;
+    if (focus == tree || focus == tree->viewport())
+        return EditTarget::Tree;
+    if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QLineEdit*>(focus))
+        return EditTarget::Text;
+    return EditTarget::None;
+}
+
+} // namespace
+
+void NotesController::editCommand(EditAction action)
+{
+    QWidget* focus = QApplication::focusWidget();
+    switch (editTargetOf(focus, m_parts.window->noteTreeView())) {
+    case EditTarget::Tree:
+        if (m_parts.session->view() != kNotesView)
+            return;
+        treeCommand([this, action] {
+            NotesTree& notes = *m_parts.notes;
+            (void)(action == EditAction::Cut    ? notes.CutItems()
+                   : action == EditAction::Copy ? notes.CopyItems()
+                                                : notes.PasteItems());
+        });
+        break;
+    case EditTarget::Text:
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            if (action == EditAction::Cut)
+                plain->cut();
+            else if (action == EditAction::Copy)
+                plain->copy();
+            else
+                plain->paste();
+        } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+            if (action == EditAction::Cut)
+                rich->cut();
+            else if (action == EditAction::Copy)
+                rich->copy();
+            else
+                rich->paste();
+        } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            if (action == EditAction::Cut)
+                line->cut();
+            else if (action == EditAction::Copy)
+                line->copy();
+            else
+                line->paste();
+        }
+        break;
+    case EditTarget::None:
+        break;
+    }
+    updateEditTools();
+}
+
+void NotesController::updateEditTools()
+{
+    QWidget* focus = QApplication::focusWidget();
+    bool cut = false;
+    bool copy = false;
+    bool paste = false;
+    const bool writable = !m_parts.session->readOnly();
+    switch (editTargetOf(focus, m_parts.window->noteTreeView())) {
+    case EditTarget::Tree: {
+        const bool notes = m_parts.session->view() == kNotesView && writable;
+        cut = copy = notes && m_parts.session->noteTree().count() > 0;
+        paste = notes && m_parts.notes->pasteAvailable();
+        break;
+    }
+    case EditTarget::Text: {
+        bool selected = false;
+        bool readOnlyBox = false;
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            selected = plain->textCursor().hasSelection();
+            readOnlyBox = plain->isReadOnly();
+        } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+            selected = rich->textCursor().hasSelection();
+            readOnlyBox = rich->isReadOnly();
+        } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            selected = line->hasSelectedText();
+            readOnlyBox = line->isReadOnly();
+        }
+        copy = selected;
+        cut = selected && writable && !readOnlyBox;
+        paste = writable && !readOnlyBox && !QApplication::clipboard()->text().isEmpty();
+        break;
+    }
+    case EditTarget::None:
+        break;
+    }
+    m_parts.window->setToolEnabled(QStringLiteral("btnCut"), cut);
+    m_parts.window->setToolEnabled(QStringLiteral("btnCopy"), copy);
+    m_parts.window->setToolEnabled(QStringLiteral("btnPaste"), paste);
 }
 
 void NotesController::treeCommand(const std::function<void()>& command)
@@ -259,6 +391,16 @@ long NotesController::chooseFileStyle(bool folderMode, long preselected)
 void NotesController::showIconPicker()
 {
     m_parts.treeUi->ShowIconPicker();
+}
+
+std::string NotesController::pickFolder(const std::string& caption, const std::string& instruction,
+                                        std::string& fileKey, const std::string& preselect)
+{
+    if (m_parts.options->folderPicker)
+        return m_parts.options->folderPicker(fileKey, preselect);
+    frmTlPick picker(*m_parts.session, m_parts.window);
+    ModalCount::Scope modal;
+    return picker.GetRecNo(q(caption), q(instruction), fileKey, preselect, true, false);
 }
 
 void NotesController::setStylePanel(const std::string& text)

@@ -46,9 +46,23 @@ public:
     long chooseStyle(bool folderMode, long preselected) override;
     long chooseFileStyle(bool folderMode, long preselected) override;
     void showIconPicker() override;
+    std::string pickFolder(const std::string& caption, const std::string& instruction,
+                           std::string& fileKey, const std::string& preselect) override;
     // StyleDefaultsView
     void setStylePanel(const std::string& text) override;
     long pickStyle(int mode, long preselected) override;
+
+    enum class EditAction
+    {
+        Cut,
+        Copy,
+        Paste
+    };
+    // The Edit menu's Cut, Copy and Paste on the widget with the focus; their enabled states
+    // follow that widget (the tree: its clipboard; a text box: its selection and the system
+    // clipboard; nothing on a read-only data set but Copy of selected text).
+    void editCommand(EditAction action);
+    void updateEditTools();
 
 private:
     // A tree command: the label being edited in the tree ends first as `command` needs, and

@@ -14,13 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <cstdlib>
 
 namespace norvo {
@@ -41,6 +45,8 @@ NotesTreeUi::NotesTreeUi(TreeListView* view, NotesTree& core, DataSetSession& se
       m_icons(std::make_unique<TreeList>())
 {
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setAcceptDrops(true);
+    m_view->viewport()->setAcceptDrops(true);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -115,9 +121,9 @@ void NotesTreeUi::buildMenus()
         {TreeMenu::kSorted, "Sorted", true},
         {TreeMenu::kChangeIcon, "Chan&ge Icon", true},
         {TreeMenu::kResetIcon, "&Reset Icon\tCtrl+F1", true},
-        {TreeMenu::kCut, "Cu&t", false},
-        {TreeMenu::kCopy, "&Copy", false},
-        {TreeMenu::kPaste, "&Paste", false},
+        {TreeMenu::kCut, "Cu&t", true},
+        {TreeMenu::kCopy, "&Copy", true},
+        {TreeMenu::kPaste, "&Paste", true},
         {TreeMenu::kDelete, "&Delete", true},
         {TreeMenu::kRename, "Rena&me", true},
         {TreeMenu::kReminderIcons, "Reminder\tCtrl+R", false},
@@ -128,6 +134,7 @@ void NotesTreeUi::buildMenus()
         {TreeMenu::kMakeInterchange, "Ma&ke Interchange File", true},
         {TreeMenu::kImportInterchange, "&Import Interchange File", true},
         {TreeMenu::kChangeKind, "Change Note to a &Folder", true},
+        {TreeMenu::kRestore, "Restore", true},
     };
     int at = 0;
     for (const Entry& entry : tlEntries) {
@@ -152,7 +159,8 @@ void NotesTreeUi::buildMenus()
         } else if (entry.index == TreeMenu::kSendTo) {
             QMenu* send = m_treeMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSend"));
-            addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSend", 0), QStringLiteral("To Another Folder"),
+                    tl(TreeMenu::kSendTo));
             addItem(send, name("mnuSend", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
         } else if (entry.index == TreeMenu::kMakeInterchange ||
@@ -177,13 +185,14 @@ void NotesTreeUi::buildMenus()
     const Entry tl2Entries[] = {
         {MultiMenu::kChangeIcon, "Chan&ge Icons", true},
         {MultiMenu::kResetIcon, "&Reset Icons", true},
-        {MultiMenu::kCut, "Cu&t", false},
-        {MultiMenu::kCopy, "&Copy", false},
+        {MultiMenu::kCut, "Cu&t", true},
+        {MultiMenu::kCopy, "&Copy", true},
         {MultiMenu::kDelete, "&Delete", true},
         {MultiMenu::kReminder, "Reminder", false},
         {MultiMenu::kSendTo, "Send...", false},
         {MultiMenu::kMakeInterchange, "Ma&ke Exchange File", true},
         {MultiMenu::kImportInterchange, "&Import Exchange File", true},
+        {MultiMenu::kRestore, "Restore", true},
     };
     at = 0;
     for (const Entry& entry : tl2Entries) {
@@ -193,10 +202,10 @@ void NotesTreeUi::buildMenus()
         if (entry.index == MultiMenu::kSendTo) {
             QMenu* send = m_multiMenu->addMenu(QString::fromLatin1(entry.caption));
             send->setObjectName(QStringLiteral("mnuSendM"));
-            addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"), {});
+            addItem(send, name("mnuSendM", 0), QStringLiteral("To Another Folder"),
+                    [this] { runTl2(MultiMenu::kSendTo); });
             addItem(send, name("mnuSendM", 1), QStringLiteral("As eMail"), {});
             action = send->menuAction();
-            action->setEnabled(false);
         } else if (entry.index == MultiMenu::kMakeInterchange ||
                    entry.index == MultiMenu::kImportInterchange) {
             action = addItem(m_multiMenu, {}, QString::fromLatin1(entry.caption),
@@ -247,6 +256,13 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
     if (keyboard || where.isNull())
         where = m_notePane ? m_notePane->mapToGlobal(QPoint(0, 0))
                            : m_view->viewport()->mapToGlobal(QPoint(0, 0));
+    // "Restore" and its separator only in Deleted Items.
+    for (const char* restore : {"mnuTl_24", "mnuTl_25", "mnuTl2_12", "mnuTl2_13"}) {
+        for (QMenu* popup : {m_treeMenu, m_multiMenu}) {
+            if (QAction* action = popup->findChild<QAction*>(QLatin1String(restore)))
+                action->setVisible(state.restoreShown);
+        }
+    }
     QMenu* menu = m_multiMenu;
     if (!state.multi) {
         menu = m_treeMenu;
@@ -261,7 +277,7 @@ void NotesTreeUi::ShowTreeMenu(bool keyboard, const QPoint& globalPos)
         item(22)->setVisible(!state.onRoot);
         item(23)->setVisible(!state.onRoot && !state.item23Caption.empty());
         item(23)->setText(q(state.item23Caption));
-        item(8)->setEnabled(false); // the tree clipboard does not exist yet
+        item(TreeMenu::kPaste)->setEnabled(state.pasteEnabled);
     }
     if (m_menuRunner)
         m_menuRunner(menu, where);
@@ -621,6 +637,7 @@ bool NotesTreeUi::mouseMove(QEvent* event)
                         std::abs(moved.y()) * m_twipsPerPixel > kDragThresholdTwips)) {
         m_dragging = true;
         emit dragStarted(m_pressItem);
+        startDrag();
     }
     return true;
 }
@@ -749,6 +766,10 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
             return mouseRelease(event);
         case QEvent::MouseButtonDblClick:
             return mouseDoubleClick(event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return dragEvent(event);
         default:
             return false;
         }
@@ -758,6 +779,103 @@ bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_view && event->type() == QEvent::FocusOut)
         focusLeft();
     return false;
+}
+
+// ---- Drag and drop --------------------------------------------------------------------------
+
+QMimeData* NotesTreeUi::dragData() const
+{
+    const TreeList& tree = m_core.tree();
+    std::vector<int> items = tree.selectedIndexes();
+    if (items.empty() && tree.isValidIndex(tree.currentIndex()))
+        items.push_back(tree.currentIndex());
+    QStringList titles;
+    for (int index : items)
+        titles << q(tree.item(index).text);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kTreeItemsMime),
+                  QByteArray::fromStdString(m_session.currentFileKey()));
+    mime->setText(titles.join(QLatin1Char('\n')));
+    return mime;
+}
+
+void NotesTreeUi::startDrag()
+{
+    TreeList& tree = m_core.tree();
+    // Only the selection is dragged, and never a file's root.
+    if (m_core.readOnlyMenu() || !tree.isSelected(tree.currentIndex()) || tree.isSelected(0) ||
+        labelEditing())
+        return;
+    m_dragShift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    m_mouseDown = false;
+    QMimeData* mime = dragData();
+    if (m_dragRunner) {
+        m_dragRunner(mime);
+        delete mime;
+        return;
+    }
+    auto* drag = new QDrag(m_view);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool NotesTreeUi::acceptsDrop(const QMimeData* mime) const
+{
+    if (!mime || m_core.readOnlyMenu())
+        return false;
+    return mime->hasFormat(QString::fromLatin1(kTreeItemsMime)) || mime->hasText() ||
+           mime->hasUrls();
+}
+
+bool NotesTreeUi::dropOn(int target, const QMimeData* mime, bool fromThisTree, bool shiftAtStart)
+{
+    if (!acceptsDrop(mime))
+        return false;
+    bool done = false;
+    if (mime->hasFormat(QString::fromLatin1(kTreeItemsMime))) {
+        // Items of this tree only: a drag from another window of the program carries items
+        // of a tree this one does not hold.
+        if (fromThisTree && mime->data(QString::fromLatin1(kTreeItemsMime)).toStdString() ==
+                                m_session.currentFileKey())
+            done = m_core.DropItems(target, shiftAtStart);
+    } else {
+        QString text;
+        if (mime->hasUrls()) {
+            QStringList links;
+            for (const QUrl& url : mime->urls())
+                links << url.toString();
+            text = links.join(QLatin1Char('\n'));
+        } else {
+            text = mime->text();
+        }
+        done = m_core.NoteFromText(target < 0 ? m_core.tree().currentIndex() : target,
+                                   text.toStdString());
+    }
+    afterCoreCall();
+    return done;
+}
+
+bool NotesTreeUi::dragEvent(QEvent* event)
+{
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!acceptsDrop(drop->mimeData())) {
+        drop->ignore();
+        return true;
+    }
+    const bool fromThisTree = drop->source() == m_view;
+    if (event->type() != QEvent::Drop) {
+        drop->setDropAction(fromThisTree ? Qt::MoveAction : Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    const int target = itemAt(drop->position().toPoint());
+    if (dropOn(target, drop->mimeData(), fromThisTree, m_dragShift)) {
+        drop->setDropAction(fromThisTree ? Qt::MoveAction : Qt::CopyAction);
+        drop->accept();
+    } else {
+        drop->ignore();
+    }
+    return true;
 }
 
 } // namespace norvo

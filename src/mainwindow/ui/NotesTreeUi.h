@@ -8,8 +8,9 @@
 // - left press on an item makes it current and shows it; Ctrl+press adds or removes it from
 //   the selection, Shift+press selects the run from the current item; a press on an item of
 //   a multi-selection keeps the selection (a drag may be starting);
-// - moving more than 100 twips from the press with the left button down starts a drag
-//   (dragStarted; what is dragged where belongs to the drag and drop);
+// - moving more than 100 twips from the press with the left button down drags the selection
+//   (dragStarted): dropped on the tree it moves there (NotesTree::DropItems); other programs
+//   get the items' titles as text. Text or links dropped from other programs become a note;
 // - right release opens popTlist1, or popTList2 over a multi-selection; the menu key and
 //   Shift+F10 open it at the note pane's top-left corner;
 // - double click toggles a folder (on the root: collapse all when all is open, else open the
@@ -32,6 +33,7 @@
 #include <vector>
 
 class QLineEdit;
+class QMimeData;
 class QListWidget;
 class QMenu;
 class QAction;
@@ -124,6 +126,19 @@ public:
     // Puts the list's selected flags and current item on the view.
     void showSelection();
 
+    // ---- Drag and drop -----------------------------------------------------------------------
+    // The format that marks a drag of this tree's own items.
+    static constexpr const char* kTreeItemsMime = "application/x-norvo-tree-items";
+    // What a drag of the selection carries: the marker and the items' titles as text.
+    QMimeData* dragData() const;
+    // Runs instead of QDrag::exec (tests); receives what the drag carries.
+    void setDragRunner(std::function<void(QMimeData*)> runner) { m_dragRunner = std::move(runner); }
+    // Whether a drop of `mime` is taken at all (read-only data sets take none).
+    bool acceptsDrop(const QMimeData* mime) const;
+    // A drop on item `target`: this tree's own items move there (`shiftAtStart`: Shift was held
+    // when the drag started), text or links from elsewhere become a note. False when refused.
+    bool dropOn(int target, const QMimeData* mime, bool fromThisTree, bool shiftAtStart);
+
 signals:
     // The left button moved past the drag threshold from an item of the selection.
     void dragStarted(int item);
@@ -147,6 +162,8 @@ private:
     bool mouseRelease(QEvent* event);
     bool mouseDoubleClick(QEvent* event);
     bool keyPress(QEvent* event);
+    void startDrag();
+    bool dragEvent(QEvent* event);
     int itemAt(const QPoint& viewportPos) const;
     void onExpandedChanged(int item);
     void pickIcon(int row);
@@ -172,6 +189,8 @@ private:
     std::function<void(int)> m_setStyle;
     std::function<void(int)> m_iconTarget;
     std::function<void(const QString&)> m_runCommand;
+    std::function<void(QMimeData*)> m_dragRunner;
+    bool m_dragShift = false;
 
     QPoint m_pressPos;
     int m_pressItem = -1;

@@ -49,6 +49,7 @@ struct Window
             shownMenu = menu;
             menuPlace = where;
         });
+        ui().setDragRunner([this](QMimeData*) { ++drags; });
     }
     ~Window() { w.close(); }
 
@@ -120,6 +121,7 @@ struct Window
     frm1& w;
     QMenu* shownMenu = nullptr;
     QPoint menuPlace;
+    int drags = 0;
 };
 
 TEST(NotesTreeUi, NewFolderAndNoteAreTitledInTheEditorAndSaved)
@@ -219,6 +221,7 @@ TEST(NotesTreeUi, MouseSelectsCtrlAddsAndTheThresholdStartsADrag)
         EXPECT_EQ(drags.size(), dx == 6 ? 0 : 1) << dx;
     }
     EXPECT_EQ(drags.first().at(0).toInt(), a);
+    EXPECT_EQ(win.drags, 1);
     QTest::mouseRelease(win.viewport(), Qt::LeftButton, {}, start + QPoint(7, 0));
 }
 
@@ -327,7 +330,7 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_FALSE(win.tree().item(folder).sorted);
     EXPECT_EQ(win.tree().item(folder).picture, kPictureUnsorted);
 
-    // On the root: no folder/note change; the commands of later parts stay disabled. From
+    // On the root: no folder/note change; nothing to paste yet, reminders to come. From
     // the keyboard the menu opens at the note pane's corner.
     win.click(0);
     win.shownMenu = nullptr;
@@ -336,8 +339,9 @@ TEST(NotesTreeUi, TheMenuTurnsAFolderIntoANoteAndBackAndSorts)
     EXPECT_EQ(win.menuPlace,
               win.w.findChild<QWidget*>(QStringLiteral("picBx_4"))->mapToGlobal(QPoint(0, 0)));
     EXPECT_FALSE(win.menuItem("mnuTl_23")->isVisible());
-    for (const char* later : {"mnuTl_6", "mnuTl_7", "mnuTl_8", "mnuTl_13"})
+    for (const char* later : {"mnuTl_8", "mnuTl_13"}) // nothing to paste; reminders
         EXPECT_FALSE(win.menuItem(later)->isEnabled()) << later;
+    EXPECT_TRUE(win.menuItem("mnuTl_6")->isEnabled());
 }
 
 TEST(NotesTreeUi, IconsByKeyAndByThePicker)
