@@ -20,10 +20,27 @@ StoreStatus VTSearch(RecordStore& store, const std::string& match, std::int64_t 
     return store.ftsQueryPage(match, afterKey, limit, keys);
 }
 
-StoreStatus FindNotesByDate(RecordStore& store, int searchType, const std::string& fromDate,
-                            const std::string& toDate, std::vector<std::string>& keys)
+namespace {
+
+// What a listed note needs of its record, taken while the record is at hand.
+struct Hit
 {
-    keys.clear();
+    std::string key;
+    std::string fileKey;
+    std::string title;
+    std::string treeString;
+};
+
+Hit hitOf(const std::string& key, const StoreRecord& record)
+{
+    NoteRecord note = NoteRecord::fromStoreRecord(record);
+    return {key, note.fileKey.substr(0, 5), std::move(note.title), std::move(note.treeString)};
+}
+
+template <typename Found>
+StoreStatus walkDates(RecordStore& store, int searchType, const std::string& fromDate,
+                      const std::string& toDate, Found&& found)
+{
     int index = searchType == kSearchCreated ? 8 : searchType == kSearchModified ? 9 : 15;
     const std::string from = fromDate.empty() ? "00000000" : fromDate;
     const std::string to = toDate.empty() ? "99999999" : toDate;
@@ -35,10 +52,20 @@ StoreStatus FindNotesByDate(RecordStore& store, int searchType, const std::strin
         if (p2.substr(0, 8) > to)
             break;
         if (searchType != kSearchRemindersDue || (p2.size() == 12 && p2 <= to))
-            keys.push_back(key);
+            found(key, record);
         status = store.VmxGet(index, RecordStore::kGetNext, key, p1, p2, record);
     }
     return status == kStoreNotFound ? kStoreOk : status;
+}
+
+} // namespace
+
+StoreStatus FindNotesByDate(RecordStore& store, int searchType, const std::string& fromDate,
+                            const std::string& toDate, std::vector<std::string>& keys)
+{
+    keys.clear();
+    return walkDates(store, searchType, fromDate, toDate,
+                     [&](const std::string& key, const StoreRecord&) { keys.push_back(key); });
 }
 
 namespace {
@@ -64,25 +91,57 @@ public:
         }
     }
 
-    void add(std::string key)
+    void add(const std::string& key)
     {
-        std::string p1, p2;
-        if (m_store.VmxGet(0, RecordStore::kGetEqual, key, p1, p2, m_record) != kStoreOk)
-            return; // a note gone since the index answered is left out
-        NoteRecord note = NoteRecord::fromStoreRecord(m_record);
-        std::string fileKey = note.fileKey.substr(0, 5);
-        if (fileKey < "00001" || !keep(key, fileKey))
+        if (read(key)) // a note gone since the index answered is left out
+            add(hitOf(key, m_record));
+    }
+
+    void add(const Hit& hit)
+    {
+        if (hit.fileKey < "00001" || !keep(hit.key, hit.fileKey))
             return;
-        FoundFile* file = fileFor(fileKey);
+        FoundFile* file = fileFor(hit.fileKey);
         if (!file)
             return;
-        m_results.keys += '|' + key;
-        file->notes.push_back(
-            {key, UnescapeDelims(note.title), note.treeString.empty() ? key : note.treeString});
+        m_results.keys += '|' + hit.key;
+        file->notes.push_back({hit.key, UnescapeDelims(hit.title),
+                               hit.treeString.empty() ? hit.key : hit.treeString});
         ++m_results.count;
     }
 
 private:
+    // Hits of a word search come in key order, often close together: walking on through the
+    // store's read-ahead costs a fraction of a read by key, so a near hit is walked to.
+    bool read(const std::string& hit)
+    {
+        static constexpr std::int64_t kWalkGap = 16;
+        std::int64_t wanted = 0;
+        try {
+            wanted = std::stoll(hit);
+        } catch (...) {
+            return false;
+        }
+        if (m_positioned && wanted > m_at && wanted - m_at <= kWalkGap) {
+            while (m_at < wanted) {
+                if (m_store.VmxGet(0, RecordStore::kGetNext, m_key, m_p1, m_p2, m_record) !=
+                    kStoreOk) {
+                    m_positioned = false;
+                    return false;
+                }
+                m_at = std::stoll(m_key);
+            }
+            return m_at == wanted;
+        }
+        m_key = hit;
+        m_positioned =
+            m_store.VmxGet(0, RecordStore::kGetAtOrAfter, m_key, m_p1, m_p2, m_record) == kStoreOk;
+        if (!m_positioned)
+            return false;
+        m_at = std::stoll(m_key);
+        return m_at == wanted;
+    }
+
     bool keep(const std::string& key, const std::string& fileKey) const
     {
         switch (m_request.scope) {
@@ -119,6 +178,9 @@ private:
     SearchResults& m_results;
     std::unordered_set<std::string> m_lastFound;
     StoreRecord m_record;
+    std::string m_key, m_p1, m_p2;
+    std::int64_t m_at = 0;
+    bool m_positioned = false;
 };
 
 struct Progress
@@ -130,8 +192,9 @@ struct Progress
 
 // Lists `hits`, `done` of `total` having gone before; false when cancelled. The bar never runs
 // back when the whole count turns out larger than the first page made it look.
-bool listRange(Lister& lister, const std::vector<std::string>& hits, std::size_t done,
-               std::size_t total, const SearchCallbacks& callbacks, Progress& progress)
+template <typename Item>
+bool listRange(Lister& lister, const std::vector<Item>& hits, std::size_t done, std::size_t total,
+               const SearchCallbacks& callbacks, Progress& progress)
 {
     for (std::size_t i = 0; i < hits.size(); ++i) {
         lister.add(hits[i]);
@@ -202,13 +265,17 @@ SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
         }
         results.findWord = query.findWord;
     } else {
-        if (StoreStatus status =
-                FindNotesByDate(store, request.type, request.fromDate, request.toDate, hits);
+        // The walk reads each record already; what the list needs is kept from it.
+        std::vector<Hit> dated;
+        if (StoreStatus status = walkDates(store, request.type, request.fromDate, request.toDate,
+                                           [&](const std::string& key, const StoreRecord& record) {
+                                               dated.push_back(hitOf(key, record));
+                                           });
             status != kStoreOk)
             return failed(status);
-        if (!listRange(lister, hits, 0, hits.size(), callbacks, progress))
+        if (!listRange(lister, dated, 0, dated.size(), callbacks, progress))
             return cancelled();
-        results.hits = static_cast<long>(hits.size());
+        results.hits = static_cast<long>(dated.size());
     }
     if (callbacks.progress && progress.reported != 100)
         (void)callbacks.progress(100); // the bar shows 100% also when nothing was found
