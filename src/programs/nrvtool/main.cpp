@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "ExportCommands.h"
 #include "FieldsCommand.h"
+#include "FindCommands.h"
 #include "GenerateCommand.h"
 #include "ImportCommands.h"
 #include "IniCommand.h"
@@ -53,6 +54,11 @@ const std::vector<Command>& commands()
          runImportZim},
         {"import-text", "DIR FOLDER [--name NAME]",
          "import a folder tree of text and Markdown files as a new file", runImportText},
+        {"find", "DIR WORDS... [--titles] [--file KEY]",
+         "find notes by words (prefixes; AND, OR; side by side a phrase), grouped by file",
+         runFind},
+        {"find-dates", "DIR created|modified|reminder FROM TO",
+         "find notes by a date range (YYYYMMDD, - for open), grouped by file", runFindDates},
         {"record", "show DIR NUMBER [--string] [--password PASSWORD]",
          "print a record as JSON, or with --string as its record string", runRecord},
         {"export-html", "DIR FILEKEY OUTDIR [--pattern P] [--one-file]",

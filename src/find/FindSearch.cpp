@@ -1,0 +1,286 @@
+#include "find/FindSearch.h"
+
+#include "find/WordQuery.h"
+#include "records/NoteRecord.h"
+#include "text/StoredText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+namespace norvo {
+
+StoreStatus VTSearch(RecordStore& store, const std::string& match, std::int64_t afterKey, int limit,
+                     std::vector<std::string>& keys)
+{
+    keys.clear();
+    if (match.empty())
+        return kStoreOk;
+    return store.ftsQueryPage(match, afterKey, limit, keys);
+}
+
+namespace {
+
+// What a listed note needs of its record, taken while the record is at hand.
+struct Hit
+{
+    std::string key;
+    std::string fileKey;
+    std::string title;
+    std::string treeString;
+};
+
+Hit hitOf(const std::string& key, const StoreRecord& record)
+{
+    NoteRecord note = NoteRecord::fromStoreRecord(record);
+    return {key, note.fileKey.substr(0, 5), std::move(note.title), std::move(note.treeString)};
+}
+
+template <typename Found>
+StoreStatus walkDates(RecordStore& store, int searchType, const std::string& fromDate,
+                      const std::string& toDate, Found&& found)
+{
+    int index = searchType == kSearchCreated ? 8 : searchType == kSearchModified ? 9 : 15;
+    const std::string from = fromDate.empty() ? "00000000" : fromDate;
+    const std::string to = toDate.empty() ? "99999999" : toDate;
+    std::string key = from, p1, p2;
+    StoreRecord record;
+    StoreStatus status = store.VmxGet(index, RecordStore::kGetAtOrAfter, key, p1, p2, record);
+    while (status == kStoreOk) {
+        // The second position text holds the record's value of this index.
+        if (p2.substr(0, 8) > to)
+            break;
+        if (searchType != kSearchRemindersDue || (p2.size() == 12 && p2 <= to))
+            found(key, record);
+        status = store.VmxGet(index, RecordStore::kGetNext, key, p1, p2, record);
+    }
+    return status == kStoreNotFound ? kStoreOk : status;
+}
+
+} // namespace
+
+StoreStatus FindNotesByDate(RecordStore& store, int searchType, const std::string& fromDate,
+                            const std::string& toDate, std::vector<std::string>& keys)
+{
+    keys.clear();
+    return walkDates(store, searchType, fromDate, toDate,
+                     [&](const std::string& key, const StoreRecord&) { keys.push_back(key); });
+}
+
+namespace {
+
+class Lister
+{
+public:
+    Lister(RecordStore& store, const std::vector<FindFile>& files, const SearchRequest& request,
+           SearchResults& results)
+        : m_store(store), m_files(files), m_request(request), m_results(results)
+    {
+        if (request.scope == SearchScope::LastFound) {
+            std::size_t at = 0;
+            const std::string& keys = request.lastFoundKeys;
+            while (at < keys.size()) {
+                std::size_t next = keys.find('|', at + 1);
+                if (next == std::string::npos)
+                    next = keys.size();
+                if (keys[at] == '|' && next > at + 1)
+                    m_lastFound.insert(keys.substr(at + 1, next - at - 1));
+                at = next;
+            }
+        }
+    }
+
+    void add(const std::string& key)
+    {
+        if (read(key)) // a note gone since the index answered is left out
+            add(hitOf(key, m_record));
+    }
+
+    void add(const Hit& hit)
+    {
+        if (hit.fileKey < "00001" || !keep(hit.key, hit.fileKey))
+            return;
+        FoundFile* file = fileFor(hit.fileKey);
+        if (!file)
+            return;
+        m_results.keys += '|' + hit.key;
+        file->notes.push_back({hit.key, UnescapeDelims(hit.title),
+                               hit.treeString.empty() ? hit.key : hit.treeString});
+        ++m_results.count;
+    }
+
+private:
+    // Hits of a word search come in key order, often close together: walking on through the
+    // store's read-ahead costs a fraction of a read by key, so a near hit is walked to.
+    bool read(const std::string& hit)
+    {
+        static constexpr std::int64_t kWalkGap = 16;
+        std::int64_t wanted = 0;
+        try {
+            wanted = std::stoll(hit);
+        } catch (...) {
+            return false;
+        }
+        if (m_positioned && wanted > m_at && wanted - m_at <= kWalkGap) {
+            while (m_at < wanted) {
+                if (m_store.VmxGet(0, RecordStore::kGetNext, m_key, m_p1, m_p2, m_record) !=
+                    kStoreOk) {
+                    m_positioned = false;
+                    return false;
+                }
+                m_at = std::stoll(m_key);
+            }
+            return m_at == wanted;
+        }
+        m_key = hit;
+        m_positioned =
+            m_store.VmxGet(0, RecordStore::kGetAtOrAfter, m_key, m_p1, m_p2, m_record) == kStoreOk;
+        if (!m_positioned)
+            return false;
+        m_at = std::stoll(m_key);
+        return m_at == wanted;
+    }
+
+    bool keep(const std::string& key, const std::string& fileKey) const
+    {
+        switch (m_request.scope) {
+        case SearchScope::AllFiles:
+            return m_request.includeSavedLists || fileKey != "LISTS";
+        case SearchScope::LastFound:
+            return m_lastFound.count(key) != 0;
+        case SearchScope::CurrentFile:
+            return fileKey == m_request.currentFileKey;
+        case SearchScope::Selection:
+            return std::find(m_request.selectionFiles.begin(), m_request.selectionFiles.end(),
+                             fileKey) != m_request.selectionFiles.end();
+        }
+        return false;
+    }
+
+    FoundFile* fileFor(const std::string& fileKey)
+    {
+        for (FoundFile& file : m_results.files) {
+            if (file.key == fileKey)
+                return &file;
+        }
+        auto listed = std::find_if(m_files.begin(), m_files.end(),
+                                   [&](const FindFile& file) { return file.key == fileKey; });
+        if (listed == m_files.end())
+            return nullptr; // a file no longer listed
+        m_results.files.push_back({listed->key, listed->name, {}});
+        return &m_results.files.back();
+    }
+
+    RecordStore& m_store;
+    const std::vector<FindFile>& m_files;
+    const SearchRequest& m_request;
+    SearchResults& m_results;
+    std::unordered_set<std::string> m_lastFound;
+    StoreRecord m_record;
+    std::string m_key, m_p1, m_p2;
+    std::int64_t m_at = 0;
+    bool m_positioned = false;
+};
+
+struct Progress
+{
+    int lastStep = -1;
+    int lastPercent = 0;
+    int reported = -1;
+};
+
+// Lists `hits`, `done` of `total` having gone before; false when cancelled. The bar never runs
+// back when the whole count turns out larger than the first page made it look.
+template <typename Item>
+bool listRange(Lister& lister, const std::vector<Item>& hits, std::size_t done, std::size_t total,
+               const SearchCallbacks& callbacks, Progress& progress)
+{
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        lister.add(hits[i]);
+        if (callbacks.progress && total > 0) {
+            int percent =
+                std::max(progress.lastPercent,
+                         static_cast<int>(std::lround(100.0 * static_cast<double>(done + i + 1) /
+                                                      static_cast<double>(total))));
+            progress.lastPercent = percent;
+            int step = static_cast<int>(std::lround(percent / 5.0));
+            if (step != progress.lastStep) {
+                progress.lastStep = step;
+                progress.reported = percent;
+                if (!callbacks.progress(percent))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
+                         const SearchRequest& request, SearchResults& results,
+                         const SearchCallbacks& callbacks)
+{
+    results = SearchResults{};
+    Lister lister(store, files, request, results);
+    Progress progress;
+    auto failed = [&](StoreStatus status) {
+        results = SearchResults{};
+        return SearchAnswer{SearchOutcome::Failed, status};
+    };
+    auto cancelled = [&] {
+        results = SearchResults{};
+        return SearchAnswer{SearchOutcome::Cancelled, kStoreOk};
+    };
+
+    std::vector<std::string> hits;
+    if (request.type == kSearchWords) {
+        WordQuery query = BuildWordQuery(request.words, request.titlesOnly);
+        if (StoreStatus status = VTSearch(
+                store, query.match, std::numeric_limits<std::int64_t>::min(), kFirstPageSize, hits);
+            status != kStoreOk)
+            return failed(status);
+        std::vector<std::string> rest;
+        if (hits.size() == static_cast<std::size_t>(kFirstPageSize)) {
+            // The first page is shown before the rest is read; its progress is counted against
+            // the page until the whole count is known.
+            if (!listRange(lister, hits, 0, hits.size() * 2, callbacks, progress))
+                return cancelled();
+            results.findWord = query.findWord;
+            if (callbacks.firstPage)
+                callbacks.firstPage(results);
+            if (StoreStatus status =
+                    VTSearch(store, query.match, std::stoll(hits.back()), -1, rest);
+                status != kStoreOk)
+                return failed(status);
+            std::size_t total = hits.size() + rest.size();
+            if (!listRange(lister, rest, hits.size(), total, callbacks, progress))
+                return cancelled();
+            results.hits = static_cast<long>(total);
+        } else {
+            if (!listRange(lister, hits, 0, hits.size(), callbacks, progress))
+                return cancelled();
+            results.hits = static_cast<long>(hits.size());
+        }
+        results.findWord = query.findWord;
+    } else {
+        // The walk reads each record already; what the list needs is kept from it.
+        std::vector<Hit> dated;
+        if (StoreStatus status = walkDates(store, request.type, request.fromDate, request.toDate,
+                                           [&](const std::string& key, const StoreRecord& record) {
+                                               dated.push_back(hitOf(key, record));
+                                           });
+            status != kStoreOk)
+            return failed(status);
+        if (!listRange(lister, dated, 0, dated.size(), callbacks, progress))
+            return cancelled();
+        results.hits = static_cast<long>(dated.size());
+    }
+    if (callbacks.progress && progress.reported != 100)
+        (void)callbacks.progress(100); // the bar shows 100% also when nothing was found
+    results.complete = true;
+    return {};
+}
+
+} // namespace norvo
