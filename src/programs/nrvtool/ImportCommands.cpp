@@ -17,6 +17,7 @@
 #include "ImportCommands.h"
 
 #include "ConsolePort.h"
+#include "DataSetOpening.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetHooks.h"
 #include "dataset/Records.h"
@@ -39,22 +40,6 @@
 namespace nrvtool {
 
 namespace {
-
-bool openDataSet(norvo::DataSet& dataSet, const std::string& dir, std::ostream& err)
-{
-    norvo::SystemParmsFile system(dir);
-    norvo::SystemParms& parms = system.parms();
-    parms.dataSetPaths = dir;
-    parms.dataSetNames = "nrvtool";
-    parms.dataSetKinds = "R";
-    parms.dataSetSharing = "";
-    parms.currentDataSet = 1;
-    if (!dataSet.OpenDataSetParms(dir) || !dataSet.OpenNoteFile(system)) {
-        err << "nrvtool: " << dir << " is not a data set that can be opened\n";
-        return false;
-    }
-    return true;
-}
 
 // "--name value" options after the positional arguments; false on an unknown or lone option.
 bool options(const std::vector<std::string>& args, std::size_t first,

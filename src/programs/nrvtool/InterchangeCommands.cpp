@@ -8,6 +8,7 @@
 #include "InterchangeCommands.h"
 
 #include "ConsolePort.h"
+#include "DataSetOpening.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetHooks.h"
 #include "dataset/Interchange.h"
@@ -26,24 +27,6 @@
 namespace nrvtool {
 
 namespace {
-
-// The data set in `dir`, open for update as the only entry of a system parameter record that
-// lives only in memory: the installation's own list is neither read nor changed.
-bool openDataSet(norvo::DataSet& dataSet, const std::string& dir, std::ostream& err)
-{
-    norvo::SystemParmsFile system(dir);
-    norvo::SystemParms& parms = system.parms();
-    parms.dataSetPaths = dir;
-    parms.dataSetNames = "nrvtool";
-    parms.dataSetKinds = "R";
-    parms.dataSetSharing = "";
-    parms.currentDataSet = 1;
-    if (!dataSet.OpenDataSetParms(dir) || !dataSet.OpenNoteFile(system)) {
-        err << "nrvtool: " << dir << " is not a data set that can be opened\n";
-        return false;
-    }
-    return true;
-}
 
 norvo::StylePathList stylePaths(norvo::DataSet& dataSet)
 {
