@@ -308,6 +308,10 @@ private:
     void setFileIcon(int picture);
     void setCurrentSilently(int index);
     bool writable() const;
+    // The items a Cut or Copy takes (each chosen item with what is below it, by its index),
+    // after the open note is saved; none when the data set is read-only or the chosen items
+    // are not at one level, which is said.
+    std::vector<int> itemsToClip();
     // The item blocks of `roots` with every data string replaced by its record's string.
     std::vector<TreeItem> recordBlocks(const std::vector<int>& roots);
     bool pasteCut();

@@ -96,21 +96,26 @@ std::vector<TreeItem> NotesTree::recordBlocks(const std::vector<int>& roots)
     return items;
 }
 
-bool NotesTree::CopyItems()
+std::vector<int> NotesTree::itemsToClip()
 {
     if (!writable())
-        return false;
+        return {};
     TreeList& t = tree();
     if (!SameIndentLevel(t)) {
         m_session.port().showMessage(
             "To Cut or Copy Multiple Items, All must be at the same Indent Level",
             MsgCode::OkExclamation, kProgramTitle);
         ClearMultiSelection(true);
-        return false;
+        return {};
     }
     if (m_session.noteDirty() || m_creationPending)
         m_session.SaveIt(false);
-    const std::vector<int> roots = chosenRoots(t);
+    return chosenRoots(t);
+}
+
+bool NotesTree::CopyItems()
+{
+    const std::vector<int> roots = itemsToClip();
     if (roots.empty())
         return false;
     m_view.setBusy(true);
@@ -126,19 +131,8 @@ bool NotesTree::CopyItems()
 
 bool NotesTree::CutItems()
 {
-    if (!writable())
-        return false;
+    std::vector<int> roots = itemsToClip();
     TreeList& t = tree();
-    if (!SameIndentLevel(t)) {
-        m_session.port().showMessage(
-            "To Cut or Copy Multiple Items, All must be at the same Indent Level",
-            MsgCode::OkExclamation, kProgramTitle);
-        ClearMultiSelection(true);
-        return false;
-    }
-    if (m_session.noteDirty() || m_creationPending)
-        m_session.SaveIt(false);
-    std::vector<int> roots = chosenRoots(t);
     if (!roots.empty() && roots.front() == 0) {
         // The whole file: everything in it moves, the file itself stays for the user to delete.
         roots.clear();
