@@ -185,6 +185,9 @@ public:
     bool RenameItem(int index, const std::string& title);
     // Drops unsaved edits and a pending creation, and shows the bookmarked item again.
     void CancelEdit();
+    // Before a command that works on the data set as stored: an edited note is saved, a new
+    // note not yet saved is dropped. False when no data set is loaded or the save failed.
+    bool SettleOpenNote();
 
     // ---- Deleting ----------------------------------------------------------------------------
     // The Delete command on the tree: a pending creation, one item or the selection; on the

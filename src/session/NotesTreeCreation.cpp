@@ -338,6 +338,17 @@ bool NotesTree::RenameItem(int index, const std::string& title)
     return true;
 }
 
+bool NotesTree::SettleOpenNote()
+{
+    if (!m_session.dataLoaded())
+        return false;
+    if (m_session.noteDirty())
+        return m_session.SaveIt(false);
+    if (m_creationPending)
+        CancelEdit();
+    return true;
+}
+
 void NotesTree::CancelEdit()
 {
     // Serial numbers taken by the dropped note are given out again.

@@ -30,21 +30,9 @@ void ImportsController::addCommands(CommandRouter& router)
         QStringLiteral("btnImpBmk"), [this] { importBookmarks(); }, kNotesView);
 }
 
-bool ImportsController::leaveNote()
-{
-    DataSetSession& session = *m_parts.session;
-    if (!session.dataLoaded())
-        return false;
-    if (session.noteDirty())
-        return session.SaveIt(false);
-    if (m_parts.notes->creationPending())
-        m_parts.notes->CancelEdit();
-    return true;
-}
-
 void ImportsController::pickDelimitedText()
 {
-    if (!leaveNote())
+    if (!m_parts.notes->SettleOpenNote())
         return;
     PrivateIni& settings = *m_parts.settings;
     settings.SectionName("CSV Files");
@@ -65,7 +53,7 @@ void ImportsController::pickDelimitedText()
 void ImportsController::importDelimitedText(const std::string& path)
 {
     QTimer::singleShot(0, this, [this, path] {
-        if (leaveNote())
+        if (m_parts.notes->SettleOpenNote())
             showCsvWizard(path);
     });
 }
@@ -81,7 +69,7 @@ void ImportsController::showCsvWizard(const std::string& path)
 
 void ImportsController::importBookmarks()
 {
-    if (!leaveNote())
+    if (!m_parts.notes->SettleOpenNote())
         return;
     const char* home = std::getenv("HOME");
     frmImport wizard(*m_parts.session, *m_parts.notes, home ? home : "", m_parts.window);

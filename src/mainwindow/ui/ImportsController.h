@@ -28,7 +28,6 @@ public:
     void importBookmarks();
 
 private:
-    bool leaveNote();
     void showCsvWizard(const std::string& path);
 
     MainParts& m_parts;

@@ -37,21 +37,9 @@ void InterchangeController::connectEvents()
     ui.onDelayedEvent(DelayedEvent::kImportAsNewFile, [this] { importPosted(true); });
 }
 
-bool InterchangeController::leaveNote()
-{
-    DataSetSession& session = *m_parts.session;
-    if (!session.dataLoaded())
-        return false;
-    if (session.noteDirty())
-        return session.SaveIt(false);
-    if (m_parts.notes->creationPending())
-        m_parts.notes->CancelEdit();
-    return true;
-}
-
 void InterchangeController::MakeInterchangeFile()
 {
-    if (!leaveNote())
+    if (!m_parts.notes->SettleOpenNote())
         return;
     DataSetSession& session = *m_parts.session;
     InterchangeFile file;
@@ -72,7 +60,7 @@ void InterchangeController::MakeInterchangeFile()
 
 void InterchangeController::pickFileToImport()
 {
-    if (!leaveNote())
+    if (!m_parts.notes->SettleOpenNote())
         return;
     nvxFile picker(*m_parts.port, *m_parts.settings, m_parts.session->dataSetPath(),
                    m_parts.window);
@@ -93,7 +81,7 @@ void InterchangeController::importFile(const std::string& path)
 
 void InterchangeController::showImportWindow()
 {
-    if (m_importPath.empty() || !leaveNote())
+    if (m_importPath.empty() || !m_parts.notes->SettleOpenNote())
         return;
     DataSetSession& session = *m_parts.session;
     if (session.view() != kNotesView) {
@@ -147,7 +135,7 @@ void InterchangeController::importPosted(bool newFile)
 
 void InterchangeController::makeFileFromFolder()
 {
-    if (!leaveNote())
+    if (!m_parts.notes->SettleOpenNote())
         return;
     DataSetSession& session = *m_parts.session;
     const std::string key = MakeFileFromFolder(session);

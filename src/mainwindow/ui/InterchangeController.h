@@ -33,8 +33,6 @@ public:
     void makeFileFromFolder();
 
 private:
-    // Saves the note being edited (or drops a pending creation) before the command leaves it.
-    bool leaveNote();
     void showImportWindow();
     void importPosted(bool newFile);
 
