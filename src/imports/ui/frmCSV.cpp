@@ -3,6 +3,7 @@
 #include "dataset/Records.h"
 #include "imports/CsvImport.h"
 #include "imports/ImportsSession.h"
+#include "imports/ui/ImportMeter.h"
 #include "platform/AppTitle.h"
 #include "platform/UserPort.h"
 #include "session/DataSetSession.h"
@@ -38,6 +39,8 @@ constexpr int kPositionRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 // The text an ordered item showed before an edit, put back when the edit is not a number.
 constexpr int kShownRole = Qt::UserRole + 2;
+// The style dialog's caption for the notes of an import.
+constexpr int kImportStyleMode = 8;
 
 QString twoDigits(int n)
 {
@@ -64,7 +67,7 @@ frmCSV::frmCSV(DataSetSession& session, NotesTree& notes, QWidget* parent)
     : QDialog(parent), m_session(session), m_notes(notes),
       m_model(std::make_unique<TreeListModel>(&m_tree)), m_pages(new QStackedWidget(this)),
       m_input(new QListWidget), m_order(new QListWidget), m_styleLines(new QListWidget),
-      m_styles(new QComboBox), m_files(new QComboBox), m_view(new TreeListView),
+      m_files(new QComboBox), m_view(new TreeListView),
       m_fileName(new QLineEdit(QStringLiteral("NewFile"))), m_orderText(new QLabel),
       m_styleLabel(new QLabel), m_finishText(new QLabel), m_meter(new QProgressBar(this)),
       m_back(new QPushButton(QStringLiteral("&Back"), this)),
@@ -78,7 +81,6 @@ frmCSV::frmCSV(DataSetSession& session, NotesTree& notes, QWidget* parent)
     m_input->setObjectName(QStringLiteral("tlInput"));
     m_order->setObjectName(QStringLiteral("tlInput2"));
     m_styleLines->setObjectName(QStringLiteral("tlStyle"));
-    m_styles->setObjectName(QStringLiteral("cboStyle"));
     m_files->setObjectName(QStringLiteral("tlTrees"));
     m_view->setObjectName(QStringLiteral("TList"));
     m_view->setTreeListModel(m_model.get());
@@ -137,10 +139,7 @@ frmCSV::frmCSV(DataSetSession& session, NotesTree& notes, QWidget* parent)
         style->addWidget(m_style[i]);
     }
     m_style[1]->setChecked(true);
-    style->addWidget(m_styles);
     page(m_pages, style);
-    connect(m_style[0], &QRadioButton::toggled, m_styles, &QWidget::setEnabled);
-    m_styles->setEnabled(false);
 
     // Step 4: the style's sections.
     auto* lines = new QVBoxLayout;
@@ -239,12 +238,6 @@ bool frmCSV::Init(const std::string& path)
         item->setCheckState(Qt::Checked);
         item->setData(kPositionRole, static_cast<int>(i));
     }
-    // The styles of the data set, by their names in the styles tree.
-    const TreeList& styles = m_session.styleTree();
-    for (int i = 1; i < styles.count(); ++i)
-        if (styles.item(i).value != 0)
-            m_styles->addItem(q(styles.item(i).text),
-                              QVariant::fromValue<qlonglong>(styles.item(i).value));
     const TreeList& files = m_session.fileList();
     for (int i = 1; i < files.count(); ++i)
         if (files.item(i).data != DataSetSession::kStylesKey)
@@ -332,6 +325,15 @@ void frmCSV::back()
         showStep(m_step - 1);
 }
 
+void frmCSV::reject()
+{
+    if (m_running) {
+        m_cancel = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmCSV::exitAsked()
 {
     if (m_session.port().showMessage("Are you sure you wish to exit?", kYesNoQuestion,
@@ -396,10 +398,17 @@ void frmCSV::fillStyleLines()
     int most = 0;
     for (int i = 0; i < m_order->count(); ++i)
         most = std::max(most, sectionOf(m_order->item(i)));
-    if (m_style[0]->isChecked() && m_styles->currentIndex() >= 0) {
+    if (m_style[0]->isChecked()) {
+        // The dialog proposes the first style of the styles list.
+        const TreeList& styles = m_session.styleTree();
+        long first = 0;
+        for (int i = 1; i < styles.count() && first == 0; ++i)
+            first = styles.item(i).value;
+        const long id = m_chooseStyle ? m_chooseStyle(kImportStyleMode, first)
+                                      : frmStySel::choose(m_session.records(), styles, first,
+                                                          kImportStyleMode, this);
         NoteRecord style;
-        const long id = m_styles->currentData().toLongLong();
-        if (m_session.records().ReadRecordByKey(std::to_string(id), style)) {
+        if (id != 0 && m_session.records().ReadRecordByKey(std::to_string(id), style)) {
             m_styleNumber = id;
             m_styleLines->addItem(QStringLiteral("Selected Style"));
             for (int s = 1; s <= style.sectionCount; ++s)
@@ -462,22 +471,11 @@ void frmCSV::ImportCsvRows()
     m_pages->hide();
     for (QPushButton* button : {m_back, m_next, m_finish, m_exit})
         button->hide();
-    m_meter->setRange(0, 100);
-    m_meter->setValue(0);
     m_meter->show();
     m_cancelButton->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int shown = -1;
-    const ImportOutcome outcome = ImportCsvIntoSession(
-        m_session, m_notes, m_table, plan, where, [&](std::size_t done, std::size_t total) {
-            const int percent = total ? static_cast<int>(done * 100 / total) : 100;
-            if (percent / 5 != shown) {
-                shown = percent / 5;
-                m_meter->setValue(percent);
-                QApplication::processEvents();
-            }
-            return !m_cancel;
-        });
+    const ImportOutcome outcome = ImportCsvIntoSession(m_session, m_notes, m_table, plan, where,
+                                                       MeterProgress(*m_meter, m_cancel));
     QApplication::restoreOverrideCursor();
     m_running = false;
     if (outcome) {
@@ -487,7 +485,7 @@ void frmCSV::ImportCsvRows()
     }
     if (outcome.status == ImportOutcome::Status::Failed)
         m_session.port().showMessage(outcome.message, MsgCode::OkExclamation, kProgramTitle);
-    reject();
+    QDialog::reject();
 }
 
 } // namespace norvo

@@ -7,6 +7,7 @@
 // import with a progress bar and "Cancel". The rules are the imports layer's.
 
 #include "imports/CsvReader.h"
+#include "styles/ui/frmStySel.h"
 #include "trees/TreeList.h"
 
 #include <QDialog>
@@ -46,6 +47,11 @@ public:
     int step() const { return m_step; }
     // The notes the finished import made (0 before, or when it failed or was cancelled).
     long imported() const { return m_imported; }
+    // Replaces the style dialog of step 4.
+    void setStyleChooser(StyleChooser chooser) { m_chooseStyle = std::move(chooser); }
+
+    // During the import Esc stops it like "Cancel" instead of closing over it.
+    void reject() override;
 
 private:
     void showStep(int step);
@@ -70,6 +76,7 @@ private:
     bool m_running = false;
     bool m_renumbering = false;
     long m_styleNumber = 0;
+    StyleChooser m_chooseStyle;
     TreeList m_tree;
     std::string m_fileKey;
     std::unique_ptr<TreeListModel> m_model;
@@ -81,7 +88,6 @@ private:
     QRadioButton* m_isDefn[2];
     QRadioButton* m_style[2];
     QRadioButton* m_file[2];
-    QComboBox* m_styles;
     QComboBox* m_files;
     TreeListView* m_view;
     QLineEdit* m_fileName;

@@ -2,6 +2,7 @@
 
 #include "dataset/Records.h"
 #include "imports/ImportsSession.h"
+#include "imports/ui/ImportMeter.h"
 #include "platform/AppTitle.h"
 #include "platform/UserPort.h"
 #include "session/DataSetSession.h"
@@ -11,13 +12,13 @@
 #include "widgets/ui/QtText.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -41,24 +42,32 @@ QWidget* addPage(QStackedWidget* pages, QLayout* layout)
     return widget;
 }
 
-void fillStyles(QComboBox* box, const TreeList& styles, long chosen)
+// The style's item in the styles tree; a style that is not there is replaced by the first one.
+int styleItem(const TreeList& styles, long id)
 {
-    for (int i = 1; i < styles.count(); ++i)
-        if (styles.item(i).value != 0)
-            box->addItem(q(styles.item(i).text),
-                         QVariant::fromValue<qlonglong>(styles.item(i).value));
-    // A style that is not in the list shows the first one instead, and that one is taken.
-    const int at = box->findData(QVariant::fromValue<qlonglong>(chosen));
-    box->setCurrentIndex(at >= 0 ? at : 0);
+    int first = -1;
+    for (int i = 1; i < styles.count(); ++i) {
+        if (styles.item(i).value == 0)
+            continue;
+        if (styles.item(i).value == id)
+            return i;
+        if (first < 0)
+            first = i;
+    }
+    return first;
 }
+
+constexpr int kFolderStyleMode = 5;
+constexpr int kNoteStyleMode = 6;
 
 } // namespace
 
 frmImport::frmImport(DataSetSession& session, NotesTree& notes, std::string home, QWidget* parent)
     : QDialog(parent), m_session(session), m_notes(notes), m_home(std::move(home)),
-      m_pages(new QStackedWidget(this)), m_location(new QLineEdit), m_files(new QListWidget),
-      m_folderStyle(new QComboBox), m_noteStyle(new QComboBox), m_summary(new QLabel),
-      m_progress(new QLabel), m_previous(new QPushButton(QStringLiteral("<< &Previous"), this)),
+      m_pages(new QStackedWidget(this)), m_location(new QLineEdit),
+      m_files(new QListWidget), m_styleNames{new QLabel, new QLabel}, m_summary(new QLabel),
+      m_progress(new QLabel), m_meter(new QProgressBar),
+      m_previous(new QPushButton(QStringLiteral("<< &Previous"), this)),
       m_next(new QPushButton(QStringLiteral("&Next >>"), this)),
       m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
@@ -67,8 +76,9 @@ frmImport::frmImport(DataSetSession& session, NotesTree& notes, std::string home
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     m_location->setObjectName(QStringLiteral("txtLocation"));
     m_files->setObjectName(QStringLiteral("tlTrees"));
-    m_folderStyle->setObjectName(QStringLiteral("cboFolderStyle"));
-    m_noteStyle->setObjectName(QStringLiteral("cboNoteStyle"));
+    m_styleNames[0]->setObjectName(QStringLiteral("lblFolderStyle"));
+    m_styleNames[1]->setObjectName(QStringLiteral("lblNoteStyle"));
+    m_meter->setObjectName(QStringLiteral("prgImport"));
     m_summary->setObjectName(QStringLiteral("lblSummary"));
     m_progress->setObjectName(QStringLiteral("lblProgress"));
     m_previous->setObjectName(QStringLiteral("cmdPrevious"));
@@ -109,8 +119,24 @@ frmImport::frmImport(DataSetSession& session, NotesTree& notes, std::string home
 
     auto* styles = new QFormLayout;
     styles->addRow(new QLabel(QStringLiteral("Imported Bookmarks will use following Styles:")));
-    styles->addRow(QStringLiteral("Folders:"), m_folderStyle);
-    styles->addRow(QStringLiteral("Notes:"), m_noteStyle);
+    const char* styleRows[] = {"Folders:", "Notes:"};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QHBoxLayout;
+        auto* change = new QPushButton(QStringLiteral("Change..."));
+        change->setObjectName(QStringLiteral("cmd_%1").arg(3 + i));
+        row->addWidget(m_styleNames[i], 1);
+        row->addWidget(change);
+        styles->addRow(QString::fromUtf8(styleRows[i]), row);
+        connect(change, &QPushButton::clicked, this, [this, i] {
+            const int mode = i == 0 ? kFolderStyleMode : kNoteStyleMode;
+            const long chosen = m_chooseStyle
+                                    ? m_chooseStyle(mode, m_styleIds[i])
+                                    : frmStySel::choose(m_session.records(), m_session.styleTree(),
+                                                        m_styleIds[i], mode, this);
+            if (chosen != 0)
+                showStyle(i, chosen);
+        });
+    }
     addPage(m_pages, styles);
 
     auto* sections = new QFormLayout;
@@ -130,6 +156,8 @@ frmImport::frmImport(DataSetSession& session, NotesTree& notes, std::string home
     addPage(m_pages, summary);
     auto* progress = new QVBoxLayout;
     progress->addWidget(m_progress);
+    progress->addWidget(m_meter);
+    progress->addStretch();
     addPage(m_pages, progress);
 
     auto* buttons = new QHBoxLayout;
@@ -203,19 +231,14 @@ void frmImport::next()
         const std::string key = m_files->currentItem()->data(Qt::UserRole).toString().toStdString();
         const DataSetParms& parms = m_session.dataSet().parms();
         const long position = FindField1(parms.fileKeys, key);
-        m_folderStyle->clear();
-        m_noteStyle->clear();
-        fillStyles(m_folderStyle, m_session.styleTree(),
-                   std::atol(GetField1(parms.fileFolderStyles, position).c_str()));
-        fillStyles(m_noteStyle, m_session.styleTree(),
-                   std::atol(GetField1(parms.fileNoteStyles, position).c_str()));
+        showStyle(0, std::atol(GetField1(parms.fileFolderStyles, position).c_str()));
+        showStyle(1, std::atol(GetField1(parms.fileNoteStyles, position).c_str()));
         showPage(2);
         return;
     }
     case 2: {
         NoteRecord style;
-        if (!m_session.records().ReadRecordByKey(
-                std::to_string(m_noteStyle->currentData().toLongLong()), style)) {
+        if (!m_session.records().ReadRecordByKey(std::to_string(m_styleIds[1]), style)) {
             reject(); // an unreadable note style ends the wizard
             return;
         }
@@ -242,10 +265,27 @@ void frmImport::next()
     }
 }
 
+void frmImport::showStyle(int which, long id)
+{
+    const TreeList& styles = m_session.styleTree();
+    const int item = styleItem(styles, id);
+    m_styleIds[which] = item > 0 ? styles.item(item).value : 0;
+    m_styleNames[which]->setText(item > 0 ? q(styles.item(item).text) : QString());
+}
+
+void frmImport::reject()
+{
+    if (m_running) {
+        m_cancelled = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmImport::ImportBookmarks()
 {
     showPage(5);
-    for (QPushButton* button : {m_previous, m_next, m_cancel})
+    for (QPushButton* button : {m_previous, m_next})
         button->setEnabled(false);
     const std::string location = m_location->text().trimmed().toStdString();
     std::vector<BookmarkEntry> bookmarks;
@@ -256,19 +296,23 @@ void frmImport::ImportBookmarks()
         return;
     }
     BookmarkImportPlan plan;
-    plan.noteStyle = m_noteStyle->currentData().toLongLong();
-    plan.folderStyle = m_folderStyle->currentData().toLongLong();
+    plan.noteStyle = m_styleIds[1];
+    plan.folderStyle = m_styleIds[0];
     plan.now = NowStamp();
     SessionImportTarget where;
     where.fileKey = m_files->currentItem()->data(Qt::UserRole).toString().toStdString();
     m_progress->setText(QStringLiteral("Importing %1 bookmarks").arg(bookmarks.size()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportOutcome outcome =
-        ImportBookmarksIntoSession(m_session, m_notes, bookmarks, plan, where);
+    m_running = true;
+    m_cancelled = false;
+    const ImportOutcome outcome = ImportBookmarksIntoSession(
+        m_session, m_notes, bookmarks, plan, where, MeterProgress(*m_meter, m_cancelled));
+    m_running = false;
     QApplication::restoreOverrideCursor();
     if (!outcome) {
-        m_session.port().showMessage(outcome.message, MsgCode::OkExclamation, kProgramTitle);
-        reject();
+        if (outcome.status == ImportOutcome::Status::Failed)
+            m_session.port().showMessage(outcome.message, MsgCode::OkExclamation, kProgramTitle);
+        QDialog::reject();
         return;
     }
     m_imported = outcome.count;

@@ -2,17 +2,19 @@
 // The bookmark import wizard: page 0 the browser and where its bookmarks are (found in the
 // usual place, or pointed at), 1 the target file, 2 the folder and note styles, 3 the sections
 // the note style's link parameters put titles, addresses and descriptions in, 4 a summary whose
-// "&Finish" reads the bookmarks and imports them, 5 the progress.
+// "&Finish" reads the bookmarks and imports them, 5 the progress with a meter; "&Cancel" stays
+// usable during the run and takes the whole import back.
 
 #include "imports/BookmarkReaders.h"
+#include "styles/ui/frmStySel.h"
 
 #include <QDialog>
 #include <string>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -33,6 +35,11 @@ public:
 
     int page() const { return m_page; }
     long imported() const { return m_imported; }
+    // Replaces the style dialog that the "Change..." buttons open.
+    void setStyleChooser(StyleChooser chooser) { m_chooseStyle = std::move(chooser); }
+
+    // During the run Esc and "&Cancel" stop the import instead of closing over it.
+    void reject() override;
 
 private:
     BookmarkKind kind() const;
@@ -40,6 +47,7 @@ private:
     void showPage(int page);
     void next();
     void ImportBookmarks();
+    void showStyle(int which, long id);
 
     DataSetSession& m_session;
     NotesTree& m_notes;
@@ -47,16 +55,21 @@ private:
     int m_page = 0;
     long m_imported = 0;
     int m_sectionCount = 0;
+    // Folders, notes.
+    long m_styleIds[2] = {0, 0};
+    StyleChooser m_chooseStyle;
+    bool m_running = false;
+    bool m_cancelled = false;
 
     QStackedWidget* m_pages;
     QRadioButton* m_browsers[5];
     QLineEdit* m_location;
     QListWidget* m_files;
-    QComboBox* m_folderStyle;
-    QComboBox* m_noteStyle;
+    QLabel* m_styleNames[2];
     QLineEdit* m_sections[3];
     QLabel* m_summary;
     QLabel* m_progress;
+    QProgressBar* m_meter;
     QPushButton* m_previous;
     QPushButton* m_next;
     QPushButton* m_cancel;

@@ -412,13 +412,8 @@ long NotesController::pickStyle(int mode, long preselected)
 {
     if (m_parts.options->styleChooser)
         return m_parts.options->styleChooser(mode, preselected);
-    frmStySel chooser(m_parts.session->records(), m_parts.window);
-    chooser.initStySel(m_parts.session->styleTree(), preselected, mode);
-    {
-        ModalCount::Scope modal;
-        chooser.exec();
-    }
-    return chooser.answer().toLong();
+    return frmStySel::choose(m_parts.session->records(), m_parts.session->styleTree(), preselected,
+                             mode, m_parts.window);
 }
 
 } // namespace norvo

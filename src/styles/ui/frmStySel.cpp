@@ -1,6 +1,7 @@
 #include "styles/ui/frmStySel.h"
 
 #include "dataset/Records.h"
+#include "platform/ModalCount.h"
 #include "records/NoteRecord.h"
 #include "styles/StyleCatalog.h"
 #include "trees/TreeList.h"
@@ -149,6 +150,18 @@ QString frmStySel::captionOf(int mode)
     default:
         return QString();
     }
+}
+
+long frmStySel::choose(Records& records, const TreeList& styles, long preselected, int mode,
+                       QWidget* parent)
+{
+    frmStySel chooser(records, parent);
+    chooser.initStySel(styles, preselected, mode);
+    {
+        ModalCount::Scope modal;
+        chooser.exec();
+    }
+    return chooser.answer().toLong();
 }
 
 void frmStySel::initStySel(const TreeList& styles, long preselected, int mode)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -20,6 +21,10 @@ namespace norvo {
 
 class Records;
 class TreeList;
+
+// Asks for a style: (mode, preselected id) → the chosen id, 0 when cancelled. Windows take one so
+// tests can answer in place of the dialog.
+using StyleChooser = std::function<long(int mode, long preselected)>;
 
 class frmStySel : public QDialog
 {
@@ -39,6 +44,10 @@ public:
     ~frmStySel() override;
 
     static QString captionOf(int mode);
+
+    // Shows the chooser modally over `parent`: the chosen style's id, or 0 when cancelled.
+    static long choose(Records& records, const TreeList& styles, long preselected, int mode,
+                       QWidget* parent);
 
     // Fills the list from the styles tree, marks the preselected style (the root when it is not
     // there) and draws its preview.

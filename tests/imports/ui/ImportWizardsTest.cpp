@@ -4,12 +4,13 @@
 #include "support/ModalDriver.h"
 #include "support/TempDir.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,41 @@ TEST(frmCSV, SevenStepsFromTheFirstRowToTheNotes)
     EXPECT_GT(indexOf(h.session->styleTree(), "people"), 0);
 }
 
+TEST(frmCSV, AnExistingStyleIsChosenInTheStyleDialogAndCancellingItMakesANewOne)
+{
+    TreeHarness h;
+    const std::string path = h.fx.dir.file("people.csv");
+    TempDir::writeTo(path, "Name,Phone\r\nAnn,555\r\n");
+    frmCSV w(*h.session, *h.notes);
+    ASSERT_TRUE(w.Init(path));
+    std::vector<std::pair<int, long>> asked;
+    long answer = -104;
+    w.setStyleChooser([&](int mode, long preselected) {
+        asked.emplace_back(mode, preselected);
+        return answer;
+    });
+    auto* next = child<QPushButton>(&w, "cmdNext");
+    child<QRadioButton>(&w, "optIsDefn_0")->setChecked(true);
+    next->click();
+    next->click();
+    next->click();
+    child<QRadioButton>(&w, "optStyle_0")->setChecked(true);
+    next->click();
+    // The dialog proposes the first style of the list, for the notes of an import.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(8, -104L));
+    auto* lines = child<QListWidget>(&w, "tlStyle");
+    ASSERT_EQ(lines->count(), 2); // the header and the style's one section
+    EXPECT_EQ(lines->item(0)->text(), "Selected Style");
+    EXPECT_EQ(child<QLabel>(&w, "lbl_3")->text(), "Extra data wil be put in the last section");
+
+    child<QPushButton>(&w, "cmdBack")->click();
+    answer = 0; // cancelled: a new style instead
+    next->click();
+    EXPECT_TRUE(child<QRadioButton>(&w, "optStyle_1")->isChecked());
+    EXPECT_EQ(texts(lines), (QStringList{"Name:", "Phone:"}));
+}
+
 TEST(frmCSV, ARefusedFileIsNamedAndExitAsksFirst)
 {
     TreeHarness h;
@@ -149,7 +185,7 @@ TEST(frmImport, ChromiumBookmarksFoundAtHomeGoIntoTheChosenFile)
     next->click();
     EXPECT_EQ(child<QListWidget>(&w, "tlTrees")->currentItem()->text(), "New File");
     next->click();
-    EXPECT_EQ(child<QComboBox>(&w, "cboNoteStyle")->currentText(), "Standard Notes");
+    EXPECT_EQ(child<QLabel>(&w, "lblNoteStyle")->text(), "Standard Notes");
     next->click();
     // A one-section style: every role in section 1.
     EXPECT_EQ(child<QLineEdit>(&w, "txtIP_0")->text(), "1");
@@ -167,6 +203,47 @@ TEST(frmImport, ChromiumBookmarksFoundAtHomeGoIntoTheChosenFile)
     const NoteRecord note = h.record(std::atol(h.t().item(site).data.c_str()));
     EXPECT_EQ(note.sectionText(1), "https://site.example/ || Site");
     EXPECT_EQ(indexOf(*h.saved("00001"), "Site"), site);
+}
+
+TEST(frmImport, StylesAreChangedInTheStyleDialogAndCancelTakesTheRunBack)
+{
+    TreeHarness h;
+    const std::string file = h.fx.dir.file("bookmarks.html");
+    TempDir::writeTo(file, "<DL><p><DT><H3>Work</H3><DL><p>"
+                           "<DT><A HREF=\"https://a.example/\">A</A>"
+                           "<DT><A HREF=\"https://b.example/\">B</A></DL><p></DL>");
+    const int itemsBefore = h.t().count();
+    frmImport w(*h.session, *h.notes, h.fx.dir.file("home"));
+    std::vector<std::pair<int, long>> asked;
+    w.setStyleChooser([&](int mode, long preselected) {
+        asked.emplace_back(mode, preselected);
+        return mode == 5 ? 12345L : -102L; // 12345 is no style: the first one is taken
+    });
+    child<QRadioButton>(&w, "optBrwse_1")->setChecked(true);
+    child<QLineEdit>(&w, "txtLocation")->setText(QString::fromStdString(file));
+    auto* next = child<QPushButton>(&w, "cmdNext");
+    next->click();
+    next->click();
+    ASSERT_EQ(w.page(), 2);
+    child<QPushButton>(&w, "cmd_3")->click();
+    child<QPushButton>(&w, "cmd_4")->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].first, 5);
+    EXPECT_EQ(asked[1].first, 6);
+    EXPECT_EQ(child<QLabel>(&w, "lblFolderStyle")->text(), "Standard Notes");
+    EXPECT_EQ(child<QLabel>(&w, "lblNoteStyle")->text(), "Folder");
+    next->click();
+    next->click();
+    ASSERT_EQ(w.page(), 4);
+
+    // Cancel pressed while the meter runs: nothing of the run stays.
+    QTimer::singleShot(0, child<QPushButton>(&w, "cmdCancel"), &QPushButton::click);
+    next->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(w.imported(), 0);
+    EXPECT_EQ(h.t().count(), itemsBefore);
+    EXPECT_EQ(indexOf(h.t(), "Work"), -1);
+    EXPECT_EQ(indexOf(*h.saved("00001"), "Work"), -1);
 }
 
 } // namespace
