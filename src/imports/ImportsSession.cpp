@@ -2,6 +2,9 @@
 
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
+#include "text/StoredText.h"
+
+#include <cstdlib>
 
 namespace norvo {
 
@@ -60,6 +63,13 @@ ImportOutcome intoSession(DataSetSession& session, NotesTree& notes,
     return outcome;
 }
 
+long defaultNoteStyle(DataSetSession& session, const std::string& fileKey)
+{
+    const DataSetParms& parms = session.dataSet().parms();
+    const long position = FindField1(parms.fileKeys, fileKey);
+    return position > 0 ? std::atol(GetField1(parms.fileNoteStyles, position).c_str()) : 0;
+}
+
 } // namespace
 
 ImportOutcome ImportCsvIntoSession(DataSetSession& session, NotesTree& notes, const CsvTable& table,
@@ -81,6 +91,19 @@ ImportOutcome ImportBookmarksIntoSession(DataSetSession& session, NotesTree& not
     return intoSession(session, notes, where, [&](ImportTarget& target) {
         return ImportBookmarks(session.dataSet(), session.records(), bookmarks, plan, target,
                                progress);
+    });
+}
+
+ImportOutcome ImportPagesIntoSession(DataSetSession& session, NotesTree& notes,
+                                     const std::vector<ImportedPage>& pages, const std::string& now,
+                                     const SessionImportTarget& where,
+                                     const ImportProgress& progress)
+{
+    const std::string styleFrom = where.fileKey.empty() ? session.currentFileKey() : where.fileKey;
+    const long noteStyle = defaultNoteStyle(session, styleFrom);
+    return intoSession(session, notes, where, [&](ImportTarget& target) {
+        target.noteStyle = noteStyle;
+        return ImportPages(session.dataSet(), session.records(), pages, now, target, progress);
     });
 }
 

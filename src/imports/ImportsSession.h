@@ -5,6 +5,7 @@
 
 #include "imports/BookmarkImport.h"
 #include "imports/CsvImport.h"
+#include "imports/PageImport.h"
 
 #include <string>
 
@@ -31,6 +32,13 @@ ImportOutcome ImportBookmarksIntoSession(DataSetSession& session, NotesTree& not
                                          const BookmarkImportPlan& plan,
                                          const SessionImportTarget& where,
                                          const ImportProgress& progress = {});
+
+// Pages of a text folder, a CherryTree document or a Zim notebook. The notes take the target
+// file's default note style (a new file: the shown file's).
+ImportOutcome ImportPagesIntoSession(DataSetSession& session, NotesTree& notes,
+                                     const std::vector<ImportedPage>& pages, const std::string& now,
+                                     const SessionImportTarget& where,
+                                     const ImportProgress& progress = {});
 
 // The standard style of folders, which a new file for an import takes.
 inline constexpr long kStandardFolderStyle = -102;

@@ -39,6 +39,8 @@ HandedFileKind KindOfHandedFile(const std::string& path)
         return HandedFileKind::Interchange;
     if (ext == "CSV")
         return HandedFileKind::DelimitedText;
+    if (ext == "CTB")
+        return HandedFileKind::CherryTree;
     if (ext == "URL")
         return HandedFileKind::InternetShortcut;
     if (ext == "ZIP")
@@ -53,6 +55,7 @@ std::string NotOpenedMessage(HandedFileKind kind, const std::string& path)
     case HandedFileKind::StyleInterchange:
     case HandedFileKind::Interchange:
     case HandedFileKind::DelimitedText:
+    case HandedFileKind::CherryTree:
         return {};
     case HandedFileKind::InternetShortcut:
         what = "Internet shortcuts (.url) can not be made into link notes yet.";

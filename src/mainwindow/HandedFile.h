@@ -1,8 +1,8 @@
 #pragma once
 // What a file handed over by a second copy (or dropped on the window) is, by its extension: a
-// symbolic link counts as the file it points to. Interchange and delimited text files are
-// imported and style interchange files opened; every other kind is refused with a message that says
-// so, never silently.
+// symbolic link counts as the file it points to. Interchange, delimited text and CherryTree files
+// are imported and style interchange files opened; every other kind is refused with a message that
+// says so, never silently.
 
 #include <string>
 
@@ -13,6 +13,7 @@ enum class HandedFileKind
     StyleInterchange, // .nvs
     Interchange,      // .nvx
     DelimitedText,    // .csv
+    CherryTree,       // .ctb
     InternetShortcut, // .url
     ZipArchive,       // .zip
     Other

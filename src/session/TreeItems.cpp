@@ -29,6 +29,13 @@ int ParentOf(const TreeList& tree, int index)
     return tree.isValidIndex(index) ? tree.parent(index) : -1;
 }
 
+int FolderHolding(const TreeList& tree, int index)
+{
+    if (!tree.isValidIndex(index))
+        return 0;
+    return IsFolder(tree, index) ? index : std::max(tree.parent(index), 0);
+}
+
 std::string ItemPath(const TreeList& tree, int index)
 {
     std::string path;

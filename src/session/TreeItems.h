@@ -28,6 +28,9 @@ inline constexpr int kIconPictureOffset = 10;
 bool IsFolder(const TreeList& tree, int index);
 // 0 for index 0, else the nearest item above with a smaller level (-1 for a bad index).
 int ParentOf(const TreeList& tree, int index);
+// The item when it is a folder (or the root), else the folder it sits in; the root for a bad
+// index. New items are put there.
+int FolderHolding(const TreeList& tree, int index);
 // The texts from the root down to the item, joined by "\".
 std::string ItemPath(const TreeList& tree, int index);
 // True when at most one item is selected or all selected items share the first one's level.

@@ -14,6 +14,7 @@ TEST(HandedFile, KindFollowsTheExtensionInAnyCase)
         {"/tmp/a.nvs", HandedFileKind::StyleInterchange},
         {"/tmp/a.Nvx", HandedFileKind::Interchange},
         {"/tmp/list.csv", HandedFileKind::DelimitedText},
+        {"/tmp/notes.CTB", HandedFileKind::CherryTree},
         {"/tmp/site.url", HandedFileKind::InternetShortcut},
         {"/tmp/pack.zip", HandedFileKind::ZipArchive},
         {"/tmp/notes.txt", HandedFileKind::Other},

@@ -8,6 +8,7 @@
 #include "platform/UserPort.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
+#include "session/TreeItems.h"
 #include "text/StoredText.h"
 #include "time/DayNumber.h"
 #include "widgets/ui/QtText.h"
@@ -459,11 +460,9 @@ void frmCSV::ImportCsvRows()
         where.newFileName = m_fileName->text().trimmed().toStdString();
     } else {
         where.fileKey = m_fileKey;
-        int item = m_tree.currentIndex();
-        if (m_tree.isValidIndex(item) && item > 0 && GetField2(m_tree.item(item).data, 2) != "X")
-            item = m_tree.parent(item);
-        if (m_tree.isValidIndex(item) && item > 0)
-            where.folderData = m_tree.item(item).data;
+        const int folder = FolderHolding(m_tree, m_tree.currentIndex());
+        if (folder > 0)
+            where.folderData = m_tree.item(folder).data;
     }
 
     m_running = true;

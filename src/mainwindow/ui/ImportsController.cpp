@@ -2,6 +2,7 @@
 
 #include "imports/ui/frmCSV.h"
 #include "imports/ui/frmImport.h"
+#include "imports/ui/frmImportPages.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/frm1.h"
 #include "platform/ModalCount.h"
@@ -28,6 +29,8 @@ void ImportsController::addCommands(CommandRouter& router)
         QStringLiteral("btnImpText"), [this] { pickDelimitedText(); }, kNotesView);
     router.add(
         QStringLiteral("btnImpBmk"), [this] { importBookmarks(); }, kNotesView);
+    router.add(
+        QStringLiteral("btnImpPages"), [this] { importPages(); }, kNotesView);
 }
 
 void ImportsController::pickDelimitedText()
@@ -75,6 +78,29 @@ void ImportsController::importBookmarks()
     frmImport wizard(*m_parts.session, *m_parts.notes, home ? home : "", m_parts.window);
     ModalCount::Scope modal;
     wizard.exec();
+}
+
+void ImportsController::importPages()
+{
+    if (m_parts.notes->SettleOpenNote())
+        showPagesWindow({});
+}
+
+void ImportsController::importCherryTree(const std::string& path)
+{
+    QTimer::singleShot(0, this, [this, path] {
+        if (m_parts.notes->SettleOpenNote())
+            showPagesWindow(path);
+    });
+}
+
+void ImportsController::showPagesWindow(const std::string& cherryTree)
+{
+    frmImportPages window(*m_parts.session, *m_parts.notes, m_parts.window);
+    if (!cherryTree.empty())
+        window.setSource(frmImportPages::Source::CherryTree, QString::fromStdString(cherryTree));
+    ModalCount::Scope modal;
+    window.exec();
 }
 
 } // namespace norvo

@@ -36,7 +36,7 @@ const QStringList& all()
             // interchange files (with the styles tree shown: style interchange files)
             "mnuMakeNVX", "mnuImportNVX", "mnuMakeFileFromFolder",
             // imports
-            "btnImpText", "btnImpBmk",
+            "btnImpText", "btnImpBmk", "btnImpPages",
             // the styles
             "btnStdStyles",
             // the note editor

@@ -229,6 +229,10 @@ bool MainController::openHandedFile(const std::string& path)
         m_imports->importDelimitedText(path);
         return true;
     }
+    if (kind == HandedFileKind::CherryTree) {
+        m_imports->importCherryTree(path);
+        return true;
+    }
     m_port->showMessage(NotOpenedMessage(kind, path), MsgCode::OkInformation, kProgramTitle);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "imports/ui/frmCSV.h"
 #include "imports/ui/frmImport.h"
+#include "imports/ui/frmImportPages.h"
 #include "session/TreeHarness.h"
 #include "support/ModalDriver.h"
 #include "support/TempDir.h"
@@ -244,6 +245,85 @@ TEST(frmImport, StylesAreChangedInTheStyleDialogAndCancelTakesTheRunBack)
     EXPECT_EQ(h.t().count(), itemsBefore);
     EXPECT_EQ(indexOf(h.t(), "Work"), -1);
     EXPECT_EQ(indexOf(*h.saved("00001"), "Work"), -1);
+}
+
+struct TextFolder
+{
+    explicit TextFolder(TreeHarness& h) : path(h.fx.dir.file("Vault"))
+    {
+        std::filesystem::create_directories(path + "/Trips");
+        TempDir::writeTo(path + "/Trips/Oslo.md", "# Oslo\n\nFjords\n");
+        TempDir::writeTo(path + "/todo.txt", "Milk\n");
+    }
+    std::string path;
+};
+
+TEST(frmImportPages, ATextFolderBecomesANewFileNamedAfterIt)
+{
+    TreeHarness h;
+    TextFolder vault(h);
+    frmImportPages w(*h.session, *h.notes);
+    auto* import = child<QPushButton>(&w, "cmdImport");
+    EXPECT_FALSE(import->isEnabled()); // nothing chosen yet
+    child<QLineEdit>(&w, "txtSource")->setText(QString::fromStdString(vault.path));
+    EXPECT_EQ(child<QLineEdit>(&w, "txtFName")->text(), "Vault");
+    ASSERT_TRUE(import->isEnabled());
+    import->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.imported(), 3);
+    // The new file is shown, with its folder and notes.
+    const TreeList& tree = h.t();
+    EXPECT_EQ(tree.item(0).text, "Vault");
+    const int trips = indexOf(tree, "Trips");
+    ASSERT_GT(trips, 0);
+    const int oslo = indexOf(tree, "Oslo");
+    ASSERT_EQ(tree.parent(oslo), trips);
+    EXPECT_EQ(h.record(std::atol(tree.item(oslo).data.c_str())).sectionText(1),
+              "# Oslo\r\n\r\nFjords\r\n");
+    EXPECT_GT(indexOf(h.session->fileList(), "Vault"), 0);
+}
+
+TEST(frmImportPages, PagesGoIntoTheFolderOfTheShownNoteAndABadSourceIsNamed)
+{
+    TreeHarness h;
+    TextFolder vault(h);
+    h.t().setCurrentIndex(indexOf(h.t(), "Beta")); // a note in "Folder"
+    frmImportPages w(*h.session, *h.notes);
+    // A CherryTree document that is not one: the window says why and stays open.
+    const std::string bad = h.fx.dir.file("bad.ctb");
+    TempDir::writeTo(bad, "not a database");
+    w.setSource(frmImportPages::Source::CherryTree, QString::fromStdString(bad));
+    child<QPushButton>(&w, "cmdImport")->click();
+    EXPECT_EQ(w.result(), 0);
+    ASSERT_FALSE(h.port.messages().empty());
+    EXPECT_NE(h.port.messages().back().find("bad.ctb"), std::string::npos)
+        << h.port.messages().back();
+
+    w.setSource(frmImportPages::Source::TextFolder, QString::fromStdString(vault.path));
+    child<QRadioButton>(&w, "optTarget_1")->setChecked(true);
+    child<QPushButton>(&w, "cmdImport")->click();
+    ASSERT_EQ(w.result(), QDialog::Accepted);
+    const TreeList& tree = h.t();
+    // The title is the file's first line.
+    const int milk = indexOf(tree, "Milk");
+    ASSERT_GT(milk, 0);
+    EXPECT_EQ(tree.parent(milk), indexOf(tree, "Folder"));
+    EXPECT_EQ(indexOf(*h.saved("00001"), "Milk"), milk);
+}
+
+TEST(frmImportPages, CancelDuringTheRunLeavesTheDataSetAsItWas)
+{
+    TreeHarness h;
+    TextFolder vault(h);
+    const int filesBefore = h.session->fileList().count();
+    frmImportPages w(*h.session, *h.notes);
+    w.setSource(frmImportPages::Source::TextFolder, QString::fromStdString(vault.path));
+    QTimer::singleShot(0, child<QPushButton>(&w, "cmdCancel"), &QPushButton::click);
+    child<QPushButton>(&w, "cmdImport")->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(w.imported(), 0);
+    EXPECT_EQ(h.session->fileList().count(), filesBefore);
+    EXPECT_EQ(h.t().item(0).text, "New File");
 }
 
 } // namespace
