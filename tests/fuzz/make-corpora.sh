@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 "$NRVTOOL" ini set "$work/Norvo.ini" Mail Server "mail.example.org" >/dev/null
 
 for target in record_string older_record_string tree_file style_interchange interchange_file \
-    system_parms dataset_parms settings_file; do
+    system_parms dataset_parms settings_file csv_reader bookmark_readers; do
     mkdir -p "$OUT/fuzz_$target"
 done
 for tree in "$work"/app/Gen/Nrv0* "$work/app/Gen/NrvDELTD" "$work/app/Gen/NrvTrees"; do
@@ -40,3 +40,14 @@ header=$(printf 'gen.nvx\37712\37705 Mar 2024\377Seed\377New File\377V5\377V5\37
 cp "$work/app/SysData/NrvParms.Sys" "$OUT/fuzz_system_parms/"
 cp "$work/app/Gen/NrvParms.Dir" "$OUT/fuzz_dataset_parms/"
 cp "$work/Norvo.ini" "$OUT/fuzz_settings_file/"
+# Delimited text and bookmark stores are written by other programs: small hand-made seeds.
+printf 'Name,Phone,Note\r\n"Lee, Ann",555,"two\r\nlines"\r\nBob,,"say ""hi"""\r\n' \
+    >"$OUT/fuzz_csv_reader/quoted.csv"
+printf '\xEF\xBB\xBFa\tb\n1\t2\n' >"$OUT/fuzz_csv_reader/tabs.csv"
+# The first byte picks the reader: 0 bookmark HTML, 1 Opera hotlist, 2 Chromium JSON.
+printf '\0<DL><p><DT><H3>Work</H3><DL><p><DT><A HREF="https://a.example/">A</A>\n<DD>Line<BR>two\n</DL><p></DL>' \
+    >"$OUT/fuzz_bookmark_readers/netscape"
+printf '\1Opera Hotlist version 2.0\n\n#FOLDER\n\tNAME=Work\n\n#URL\n\tNAME=A\n\tURL=https://a.example/\n\n-\n' \
+    >"$OUT/fuzz_bookmark_readers/opera"
+printf '\2{"roots":{"bookmark_bar":{"type":"folder","name":"Bar","children":[{"type":"url","name":"A","url":"https://a.example/"}]}}}' \
+    >"$OUT/fuzz_bookmark_readers/chromium"
