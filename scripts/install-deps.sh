@@ -7,7 +7,7 @@ PACKAGES=(
     cmake g++ pkg-config ccache make python3
     qt6-base-dev libsqlite3-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool
     libsodium-dev nlohmann-json3-dev libvmime-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-liberation2 xvfb xauth unzip poppler-utils clang-format
     python3-aiosmtpd dovecot-pop3d openssl dbus-daemon gnome-keyring tidy
 )
