@@ -318,6 +318,13 @@ struct RecordStore::Impl
     StoreStatus rebuildText();
 
     StoreStatus bulkSettings(bool bulk);
+    // A bulk writes mostly new pages. Through the write-ahead log each would be written twice,
+    // to the log and again at the checkpoint; a rollback journal keeps only the pages that
+    // existed before, so the bulk's pages are written once and a crash still takes the whole
+    // bulk back. Leaving the log needs the file to this handle alone: while another handle
+    // reads it, SQLite keeps the log, and the bulk simply runs in it. `schema`: "main" or the
+    // text index's alias. Outside a transaction only.
+    StoreStatus bulkJournal(const char* schema, bool bulk);
 
     StoreStatus rebuildTextTransaction();
 

@@ -141,9 +141,13 @@ StoreStatus RecordStore::Impl::rebuildTextTransaction()
 {
     if (StoreStatus status = bulkSettings(true); status != kStoreOk)
         return firstFailure(status, bulkSettings(false));
-    StoreStatus status = beginWrite();
+    // The index is written anew: through a rollback journal its pages are written once.
+    StoreStatus status = bulkJournal(StoreSchema::kTextAlias, true);
+    if (status == kStoreOk)
+        status = beginWrite();
     if (status == kStoreOk)
         status = endWrite(rebuildText());
+    status = firstFailure(status, bulkJournal(StoreSchema::kTextAlias, false));
     return firstFailure(status, bulkSettings(false));
 }
 

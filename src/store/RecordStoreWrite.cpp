@@ -210,6 +210,26 @@ StoreStatus RecordStore::Impl::bulkSettings(bool bulk)
     return exec(sql);
 }
 
+StoreStatus RecordStore::Impl::bulkJournal(const char* schema, bool bulk)
+{
+    if (network)
+        return kStoreOk; // a rollback journal all along
+    const std::string sql =
+        std::string("PRAGMA ") + schema + ".journal_mode=" + (bulk ? "DELETE" : "WAL");
+    // Another handle's read: leaving the log, stay in it at once rather than wait; going back,
+    // a reader that keeps the file busy past the timeout leaves it in the journal mode, which is
+    // as safe, until the next update open puts the log back (maintain).
+    if (bulk)
+        ::sqlite3_busy_timeout(db, 0);
+    StoreStatus status = exec(sql);
+    const int rc = ::sqlite3_errcode(db) & 0xFF;
+    if (status != kStoreOk && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED))
+        status = kStoreOk;
+    if (bulk)
+        ::sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return status;
+}
+
 StoreStatus RecordStore::VmxPut(std::string_view key, const StoreRecord& record)
 {
     Impl& d = *m_impl;
@@ -282,8 +302,11 @@ StoreStatus RecordStore::beginBulk()
         return d.fail(kStoreBadArgument, "a bulk is already running");
     if (StoreStatus status = d.bulkSettings(true); status != kStoreOk)
         return firstFailure(status, d.bulkSettings(false));
-    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
+    if (StoreStatus status = d.bulkJournal("main", true); status != kStoreOk)
         return firstFailure(status, d.bulkSettings(false));
+    if (StoreStatus status = d.beginWrite(); status != kStoreOk)
+        return firstFailure(firstFailure(status, d.bulkJournal("main", false)),
+                            d.bulkSettings(false));
     d.inBulk = true;
     d.bulkFailed = false;
     return kStoreOk;
@@ -308,7 +331,7 @@ StoreStatus RecordStore::endBulk(bool commit)
     }
     // The ordinary settings come back whatever happened; failing that is worth a report only
     // when the bulk itself went well.
-    return firstFailure(status, d.bulkSettings(false));
+    return firstFailure(firstFailure(status, d.bulkJournal("main", false)), d.bulkSettings(false));
 }
 
 } // namespace norvo

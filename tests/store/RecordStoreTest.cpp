@@ -793,6 +793,41 @@ TEST_F(RecordStoreTest, ASaveSyncsTheRecordsFileOnceAndTheDerivedIndexNever)
     }
 }
 
+TEST_F(RecordStoreTest, ABulkOfNewRecordsWritesEachPageOnce)
+{
+    create();
+    SyncCountingVfs counting;
+    RecordStore store;
+    openStore(store);
+    store.setDeferTextIndex(true);
+    SyncCountingVfs::reset();
+    ASSERT_EQ(store.beginBulk(), kStoreOk);
+    for (int n = 1; n <= 1500; ++n)
+        put(store, note(n, "Note " + std::to_string(n), std::string(3000, 'a' + n % 26)));
+    ASSERT_EQ(store.endBulk(true), kStoreOk);
+    ASSERT_EQ(store.VmxClose(), kStoreOk);
+    const auto size = static_cast<long long>(std::filesystem::file_size(m_base + ".isd"));
+    // Through a write-ahead log every page is written twice: to the log, then at the checkpoint.
+    EXPECT_LT(SyncCountingVfs::bytesWritten(), size + size / 4)
+        << SyncCountingVfs::bytesWritten() << " bytes written for a file of " << size;
+    RecordStore again;
+    openStore(again);
+    std::string key = "1500", p1, p2;
+    StoreRecord read;
+    ASSERT_EQ(again.VmxGet(0, RecordStore::kGetEqual, key, p1, p2, read), kStoreOk);
+    EXPECT_EQ(read.field(14).text(), "Note 1500");
+    ASSERT_EQ(again.VmxClose(), kStoreOk);
+    // The log mode is back for the saves that follow.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(::sqlite3_open((m_base + ".isd").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(::sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(::sqlite3_step(q), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(::sqlite3_column_text(q, 0)), "wal");
+    ::sqlite3_finalize(q);
+    ::sqlite3_close(db);
+}
+
 TEST_F(RecordStoreTest, BulkCommitsWholeOrNotAtAll)
 {
     create();

@@ -9,7 +9,8 @@
 namespace norvo::test {
 
 // While alive, the default SQLite VFS counts the syncs its files ask for (each one an fsync or
-// fdatasync of the unix VFS), and otherwise does what the real one does. Connections opened
+// fdatasync of the unix VFS) and the bytes written to them, and otherwise does what the real
+// one does. Connections opened
 // while it lives must be closed before it goes.
 class SyncCountingVfs
 {
@@ -32,7 +33,12 @@ public:
     SyncCountingVfs& operator=(const SyncCountingVfs&) = delete;
 
     static int syncs() { return s_syncs.load(); }
-    static void reset() { s_syncs = 0; }
+    static long long bytesWritten() { return s_written.load(); }
+    static void reset()
+    {
+        s_syncs = 0;
+        s_written = 0;
+    }
 
 private:
     struct File
@@ -75,6 +81,7 @@ private:
             return realOf(f)->pMethods->xRead(realOf(f), b, n, o);
         };
         s_methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            s_written += n;
             return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
         };
         s_methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
@@ -130,6 +137,7 @@ private:
     static inline sqlite3_vfs* s_real = nullptr;
     static inline sqlite3_io_methods s_methods{};
     static inline std::atomic<int> s_syncs{0};
+    static inline std::atomic<long long> s_written{0};
 };
 
 } // namespace norvo::test
