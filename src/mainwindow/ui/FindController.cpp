@@ -1,0 +1,374 @@
+#include "mainwindow/ui/FindController.h"
+
+#include "dataset/Interchange.h"
+#include "dataset/Records.h"
+#include "find/TextReplace.h"
+#include "find/ui/frmSrch1.h"
+#include "find/ui/frmSrch3.h"
+#include "mainwindow/ui/CommandRouter.h"
+#include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionTextBox.h"
+#include "platform/UserPort.h"
+#include "records/RecordString.h"
+#include "records/StylePaths.h"
+#include "session/DataSetSession.h"
+#include "session/NotesTree.h"
+#include "session/TreeItems.h"
+#include "text/StoredText.h"
+#include "time/DayNumber.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <unordered_set>
+
+namespace norvo {
+
+namespace {
+
+constexpr long kListNoteStyle = -104;
+constexpr long kListFolderStyle = -102;
+
+} // namespace
+
+FindController::FindController(MainParts& parts) : m_parts(parts) {}
+
+// The windows are the main window's children and go with it.
+FindController::~FindController() = default;
+
+void FindController::addCommands(CommandRouter& router)
+{
+    for (const char* tool : {"btnSearch", "keyFind"})
+        router.add(QString::fromLatin1(tool), [this] { Find(); });
+    for (const char* tool : {"btnFound", "keyFound"})
+        router.add(QString::fromLatin1(tool), [this] { ShowFound(); });
+    for (const char* tool : {"btnPriorFnd", "keyPriorFnd"})
+        router.add(QString::fromLatin1(tool), [this] { PriorFound(); });
+    for (const char* tool : {"btnNextFnd", "keyNextFnd"})
+        router.add(QString::fromLatin1(tool), [this] { NextFound(); });
+}
+
+void FindController::connectWindow()
+{
+    m_parts.treeUi->setDropHandler(QString::fromLatin1(frmSrch3::kFoundNotesMime),
+                                   [this](int target, const QByteArray& data) {
+                                       std::vector<std::string> keys;
+                                       for (const QByteArray& line : data.split('\n'))
+                                           if (!line.isEmpty())
+                                               keys.push_back(line.toStdString());
+                                       return dropFoundNotes(target, keys);
+                                   });
+    m_parts.windowUi->onDataLoaded([this](bool loaded) { dataLoaded(loaded); });
+}
+
+frmSrch3& FindController::resultsWindow()
+{
+    (void)searchDialog();
+    return *m_results;
+}
+
+frmSrch1& FindController::searchDialog()
+{
+    if (!m_dialog) {
+        m_results = new frmSrch3(*this, *m_parts.port, m_parts.window);
+        m_dialog = new frmSrch1(*this, *m_results, m_parts.window);
+    }
+    return *m_dialog;
+}
+
+void FindController::dataLoaded(bool /*loaded*/)
+{
+    // The results and the selections belong to the data set that was open.
+    if (m_results)
+        m_results->clearResults();
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->resetSubSets();
+    }
+    setSearchButtons(false);
+}
+
+void FindController::Find()
+{
+    if (!m_parts.session->dataLoaded())
+        return;
+    frmSrch3& results = resultsWindow();
+    if (results.isVisible())
+        results.hide();
+    QString selected;
+    if (m_parts.session->view() == kNotesView) {
+        NoteEditor* editor = m_parts.window->noteEditor();
+        if (editor && editor->liveBox() && editor->liveBox()->isVisible())
+            selected = editor->liveBox()->textCursor().selectedText();
+    }
+    frmSrch1& dialog = searchDialog();
+    dialog.Init(selected);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    const QString focus =
+        selected.trimmed().isEmpty() ? QStringLiteral("cboSrch_0") : QStringLiteral("cmd_1");
+    if (auto* widget = dialog.findChild<QWidget*>(focus))
+        widget->setFocus();
+}
+
+void FindController::ShowFound()
+{
+    if (!m_available) {
+        m_parts.windowUi->beep();
+        return;
+    }
+    frmSrch3& results = resultsWindow();
+    results.show();
+    results.raise();
+    results.activateWindow();
+}
+
+void FindController::PriorFound()
+{
+    if (!m_available) {
+        m_parts.windowUi->beep();
+        return;
+    }
+    resultsWindow().ShowPriorFound();
+}
+
+void FindController::NextFound()
+{
+    if (!m_available) {
+        m_parts.windowUi->beep();
+        return;
+    }
+    resultsWindow().ShowNextFound();
+}
+
+// ---- FindHost ----------------------------------------------------------------------------
+
+RecordStore* FindController::store()
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded())
+        return nullptr;
+    // Notes saved a moment ago are found too.
+    session.flushTextIndex();
+    return &session.dataSet().store();
+}
+
+std::vector<FindFile> FindController::files()
+{
+    std::vector<FindFile> files;
+    const TreeList& list = m_parts.session->fileList();
+    for (int i = 1; i < list.count(); ++i) {
+        const TreeItem& item = list.item(i);
+        if (!item.data.empty() && item.data != DataSetSession::kStylesKey)
+            files.push_back({item.data, item.text});
+    }
+    return files;
+}
+
+std::string FindController::currentFileKey()
+{
+    return m_parts.session->currentFileKey();
+}
+
+DataSetParms& FindController::parms()
+{
+    return m_parts.session->dataSet().parms();
+}
+
+bool FindController::writeParms()
+{
+    return m_parts.session->dataSet().WriteDataSetParms();
+}
+
+void FindController::setSearchButtons(bool available)
+{
+    m_available = available;
+    m_parts.window->setSearchButtons(available);
+}
+
+void FindController::openResult(const std::string& fileKey, const std::string& itemData,
+                                const std::string& findWord)
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded())
+        return;
+    NotesTree& notes = *m_parts.notes;
+    if (itemData.empty()) {
+        // A file's header: that file, at its bookmark.
+        if (fileKey == session.currentFileKey() && session.view() == kNotesView)
+            return;
+        int entry = session.fileList().findData(fileKey);
+        if (entry < 0) {
+            m_parts.port->showMessage("Selected File has been Deleted", MsgCode::OkInformation,
+                                      kProgramTitle);
+            return;
+        }
+        session.fileList().setCurrentIndex(entry);
+        notes.SwitchTrees(entry);
+        return;
+    }
+    notes.GoToItem(fileKey, itemData);
+    if (!findWord.empty())
+        selectWord(findWord);
+}
+
+void FindController::selectWord(const std::string& findWord)
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    if (!editor)
+        return;
+    for (int section = 0; section < editor->sectionCount(); ++section) {
+        const std::string text = editor->sectionText(section);
+        const std::size_t at = FindOccurrence(text, findWord, 0, false);
+        if (at == std::string::npos)
+            continue;
+        editor->showSection(section);
+        editor->selectRange(section, at, findWord.size());
+        return;
+    }
+}
+
+void FindController::focusMain()
+{
+    m_parts.window->raise();
+    m_parts.window->activateWindow();
+}
+
+std::string FindController::prepareSavedLists()
+{
+    DataSetSession& session = *m_parts.session;
+    UserPort& port = *m_parts.port;
+    TreeList& files = session.fileList();
+    int entry = files.findData(kSavedListsKey);
+    std::string name;
+    if (entry < 0) {
+        if (port.showMessage("A file called '**Saved Lists**' will be created to hold the "
+                             "data\r\nYou may change the name later if you wish",
+                             MsgCode::OkCancel, kProgramTitle) != Answer::Ok)
+            return {};
+        name = port.askName("Enter Folder Name for Saved List", "");
+        if (name.empty())
+            return {};
+        const std::string key = session.dataSet().NewFile(kSavedListsName, kListNoteStyle,
+                                                          kListFolderStyle, kSavedListsKey);
+        entry = key.empty() ? -1 : files.findData(key);
+        if (entry < 0)
+            return {};
+    } else {
+        name = port.askName("Enter Folder Name for Saved List", "");
+        if (name.empty())
+            return {};
+    }
+    if (session.currentFileKey() != kSavedListsKey || session.view() != kNotesView) {
+        files.setCurrentIndex(entry);
+        m_parts.notes->SwitchTrees(entry, true);
+    }
+    return name;
+}
+
+bool FindController::saveFoundList(const std::vector<FoundNote>& notes)
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded() || session.readOnly() || notes.empty()) {
+        m_parts.windowUi->beep();
+        return false;
+    }
+    if (!m_parts.notes->SettleOpenNote())
+        return false;
+    const std::string name = prepareSavedLists();
+    if (name.empty())
+        return false;
+    std::vector<std::string> keys;
+    for (const FoundNote& note : notes)
+        keys.push_back(note.key);
+    const int folder = copyNotes(0, name, keys);
+    if (folder < 0)
+        return false;
+    m_parts.notes->SelectItem(folder);
+    return true;
+}
+
+bool FindController::dropFoundNotes(int target, const std::vector<std::string>& keys)
+{
+    DataSetSession& session = *m_parts.session;
+    TreeList& tree = session.noteTree();
+    if (target < 0 || !tree.isValidIndex(target) || keys.empty() || session.readOnly()) {
+        m_parts.windowUi->beep();
+        return false;
+    }
+    if (!m_parts.notes->SettleOpenNote())
+        return false;
+    const int folder = target == 0 || IsFolder(tree, target) ? target : tree.parent(target);
+    const int made = copyNotes(folder < 0 ? 0 : folder, {}, keys);
+    if (made < 0)
+        return false;
+    m_parts.notes->SelectItem(made);
+    focusMain();
+    return true;
+}
+
+int FindController::copyNotes(int folder, const std::string& folderTitle,
+                              const std::vector<std::string>& keys)
+{
+    DataSetSession& session = *m_parts.session;
+    TreeList& tree = session.noteTree();
+    Records& records = session.records();
+    const std::string fileKey = session.currentFileKey();
+    const std::string now = NowStamp();
+    const StylePathList styles = StylePathsOfTree(session.styleTree().items());
+
+    std::vector<TreeItem> items;
+    int level = 0;
+    if (!folderTitle.empty()) {
+        NoteRecord record = FreshImportRecord(fileKey, folderTitle, now);
+        record.title = EscapeDelims(folderTitle);
+        record.treeString = PutField2("", 2, "X");
+        TreeItem item;
+        item.text = folderTitle;
+        item.data = RecordToString(record, styles);
+        items.push_back(std::move(item));
+        level = 1;
+    }
+    const std::size_t before = items.size();
+    for (const std::string& key : keys) {
+        NoteRecord record;
+        if (!records.ReadRecordByKey(key, record))
+            continue;
+        TreeItem item;
+        item.text = UnescapeDelims(record.title);
+        item.level = level;
+        item.data = RecordToString(record, styles);
+        items.push_back(std::move(item));
+    }
+    if (items.size() == before) {
+        m_parts.windowUi->beep();
+        return -1;
+    }
+
+    std::unordered_set<std::string> known;
+    for (int i = 0; i < tree.count(); ++i)
+        known.insert(tree.item(i).data);
+    (void)tree.setCurrentIndex(folder);
+    InterchangeImport options;
+    options.mode = "2";
+    options.now = now;
+    options.sealer = &session.sealer();
+    m_parts.windowUi->setBusy(true);
+    const long count = ImportInterchangeItems(session.dataSet(), records, *m_parts.port, styles,
+                                              tree, fileKey, items, options);
+    m_parts.windowUi->setBusy(false);
+    if (count == 0)
+        return -1;
+    FixAllFolderPictures(tree);
+    if (folderTitle.empty())
+        return folder;
+    for (int i = 0; i < tree.count(); ++i)
+        if (!known.count(tree.item(i).data))
+            return i;
+    return folder;
+}
+
+} // namespace norvo
