@@ -166,4 +166,79 @@ NotesReplaceResult ReplaceInNotes(RecordStore& store, BodySealer* sealer,
     return result;
 }
 
+ReplaceWalk::ReplaceWalk(NoteTextTarget& target, Options options)
+    : m_target(target), m_options(std::move(options)), m_section(m_options.firstSection)
+{
+}
+
+bool ReplaceWalk::next(bool replace)
+{
+    const std::string& find = m_options.find;
+    if (find.empty())
+        return false;
+    for (;;) {
+        const int last =
+            m_options.oneSection ? m_options.firstSection : m_target.sectionCount() - 1;
+        if (m_section <= last && m_section < m_target.sectionCount()) {
+            const std::string text = m_target.sectionText(m_section);
+            const std::size_t at = FindOccurrence(text, find, m_position, m_options.matchCase);
+            if (at != std::string::npos) {
+                if (replace) {
+                    m_target.setSectionText(m_section, text.substr(0, at) + m_options.replacement +
+                                                           text.substr(at + find.size()));
+                    m_position = at + m_options.replacement.size();
+                    m_target.showMatch(m_section, at, m_options.replacement.size());
+                    m_shownSection = -1;
+                } else {
+                    m_position = at + find.size();
+                    m_target.showMatch(m_section, at, find.size());
+                    m_shownSection = m_section;
+                    m_shownAt = at;
+                }
+                return true;
+            }
+            ++m_section;
+            m_position = 0;
+            continue;
+        }
+        // The end of this note: saved, then the next note of the walk from its first section.
+        m_target.saveNote();
+        m_shownSection = -1;
+        while (++m_note < m_options.notes) {
+            if (m_target.openNote(m_note)) {
+                m_section = 0;
+                m_position = 0;
+                break;
+            }
+        }
+        if (m_note >= m_options.notes)
+            return false;
+    }
+}
+
+bool ReplaceWalk::replaceShown()
+{
+    if (m_shownSection >= 0 && m_shownSection < m_target.sectionCount()) {
+        const std::string text = m_target.sectionText(m_shownSection);
+        const std::string& find = m_options.find;
+        if (FindOccurrence(text, find, m_shownAt, m_options.matchCase) == m_shownAt) {
+            m_target.setSectionText(m_shownSection, text.substr(0, m_shownAt) +
+                                                        m_options.replacement +
+                                                        text.substr(m_shownAt + find.size()));
+            m_section = m_shownSection;
+            m_position = m_shownAt + m_options.replacement.size();
+        }
+        m_shownSection = -1;
+    }
+    return next(false);
+}
+
+long ReplaceWalk::replaceAll()
+{
+    long count = 0;
+    while (next(true))
+        ++count;
+    return count;
+}
+
 } // namespace norvo

@@ -62,4 +62,61 @@ NotesReplaceResult ReplaceInNotes(RecordStore& store, BodySealer* sealer,
                                   const std::vector<std::string>& keys,
                                   const NotesReplace& request);
 
+// The note being edited as the walk of Search & Replace sees it: its sections counted from 0,
+// texts as the editor holds them (plain, UTF-8), and the notes of the walk.
+class NoteTextTarget
+{
+public:
+    virtual ~NoteTextTarget() = default;
+    virtual int sectionCount() const = 0;
+    virtual std::string sectionText(int section) const = 0;
+    // Brings the section into view and selects the range (byte offsets).
+    virtual void showMatch(int section, std::size_t start, std::size_t length) = 0;
+    // Puts the section's new text in through the editor, so that its change tracking applies.
+    virtual void setSectionText(int section, const std::string& text) = 0;
+    // Saves the open note when it was changed.
+    virtual void saveNote() = 0;
+    // Opens note `index` of the walk (from 0) in the editor; false when it cannot be opened.
+    virtual bool openNote(int index) = 0;
+};
+
+// The walk of Find Next, Replace and Replace All over the open note (or one section of it) and
+// then the further notes of the walk, section after section and note after note.
+class ReplaceWalk
+{
+public:
+    struct Options
+    {
+        std::string find;
+        std::string replacement;
+        bool matchCase = false;
+        int firstSection = 0; // where the walk starts
+        bool oneSection = false;
+        int notes = 1; // the open note is note 0
+    };
+
+    ReplaceWalk(NoteTextTarget& target, Options options);
+
+    // The next occurrence, shown (and replaced when asked); false, with the open note saved,
+    // when the walk has come to its end.
+    bool next(bool replace);
+    // Replaces the occurrence the last next(false) showed, then looks for the next one.
+    bool replaceShown();
+    // Replaces every occurrence up to the end of the walk; their number.
+    long replaceAll();
+
+    int note() const { return m_note; }
+    int section() const { return m_section; }
+
+private:
+    NoteTextTarget& m_target;
+    Options m_options;
+    int m_note = 0;
+    int m_section = 0;
+    std::size_t m_position = 0;
+    // The occurrence shown last: its section and offset, none after a replacement.
+    int m_shownSection = -1;
+    std::size_t m_shownAt = 0;
+};
+
 } // namespace norvo

@@ -188,6 +188,81 @@ TEST_F(ReplaceInNotesTest, SealedNotesAreChangedOnlyWhenTheyOpenAndNeverRewritte
     EXPECT_EQ(get(1).sectionTexts, "S1:birds inside");
 }
 
+// Notes as lists of section texts; the open one is edited in place.
+class FakeNotes : public NoteTextTarget
+{
+public:
+    int sectionCount() const override { return static_cast<int>(notes[open].size()); }
+    std::string sectionText(int section) const override
+    {
+        return notes[open][static_cast<std::size_t>(section)];
+    }
+    void showMatch(int section, std::size_t start, std::size_t length) override
+    {
+        shown.push_back(std::to_string(open) + ":" + std::to_string(section) + ":" +
+                        std::to_string(start) + "+" + std::to_string(length));
+    }
+    void setSectionText(int section, const std::string& text) override
+    {
+        notes[open][static_cast<std::size_t>(section)] = text;
+        dirty = true;
+    }
+    void saveNote() override
+    {
+        if (dirty)
+            saves.push_back(open);
+        dirty = false;
+    }
+    bool openNote(int index) override
+    {
+        if (unreadable == index)
+            return false;
+        open = static_cast<std::size_t>(index);
+        return true;
+    }
+
+    std::vector<std::vector<std::string>> notes;
+    std::size_t open = 0;
+    int unreadable = -1;
+    bool dirty = false;
+    std::vector<std::string> shown;
+    std::vector<std::size_t> saves;
+};
+
+TEST(ReplaceWalkTest, FindNextWalksSectionsThenNotesAndReplaceAllSavesEachChangedNote)
+{
+    FakeNotes target;
+    target.notes = {{"a cat", "no"}, {"x"}, {"cat cat"}, {"cat"}};
+    target.unreadable = 3;
+    ReplaceWalk walk(target, {"CAT", "dog", false, 0, false, 4});
+    EXPECT_TRUE(walk.next(false));
+    EXPECT_TRUE(walk.next(false));
+    EXPECT_TRUE(walk.next(false));
+    EXPECT_FALSE(walk.next(false)); // note 3 does not open: the walk ends
+    EXPECT_EQ(target.shown, (std::vector<std::string>{"0:0:2+3", "2:0:0+3", "2:0:4+3"}));
+    EXPECT_TRUE(target.saves.empty());
+
+    target.open = 0;
+    ReplaceWalk all(target, {"cat", "cats", true, 0, false, 3});
+    EXPECT_EQ(all.replaceAll(), 3);
+    EXPECT_EQ(target.notes[0][0], "a cats");
+    EXPECT_EQ(target.notes[2][0], "cats cats");
+    EXPECT_EQ(target.saves, (std::vector<std::size_t>{0, 2}));
+}
+
+TEST(ReplaceWalkTest, OneSectionAndReplacingTheShownMatch)
+{
+    FakeNotes target;
+    target.notes = {{"note", "Note note", "note"}};
+    // Match Case: "Note" is not "note".
+    ReplaceWalk walk(target, {"note", "memo", true, 1, true, 1});
+    EXPECT_TRUE(walk.next(false));
+    EXPECT_EQ(target.shown.back(), "0:1:5+4");
+    EXPECT_FALSE(walk.replaceShown()); // replaced, and no further match in the section
+    EXPECT_EQ(target.notes[0], (std::vector<std::string>{"note", "Note memo", "note"}));
+    EXPECT_EQ(target.saves, (std::vector<std::size_t>{0}));
+}
+
 TEST(SelectionsTest, PutReplaceAndRemoveKeepTheTwoListsParallel)
 {
     DataSetParms parms;

@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTextCursor>
 #include <unordered_set>
 
 namespace norvo {
@@ -48,6 +49,12 @@ void FindController::addCommands(CommandRouter& router)
         router.add(QString::fromLatin1(tool), [this] { PriorFound(); });
     for (const char* tool : {"btnNextFnd", "keyNextFnd"})
         router.add(QString::fromLatin1(tool), [this] { NextFound(); });
+    for (const char* tool : {"btnSrchRep", "keySrchRep"})
+        router.add(
+            QString::fromLatin1(tool), [this] { SearchReplace(frmSRx::SearchReplace); },
+            kNotesView);
+    router.add(
+        QStringLiteral("btnClean"), [this] { SearchReplace(frmSRx::CleanText); }, kNotesView);
 }
 
 void FindController::connectWindow()
@@ -225,7 +232,6 @@ void FindController::selectWord(const std::string& findWord)
         const std::size_t at = FindOccurrence(text, findWord, 0, false);
         if (at == std::string::npos)
             continue;
-        editor->showSection(section);
         editor->selectRange(section, at, findWord.size());
         return;
     }
@@ -369,6 +375,183 @@ int FindController::copyNotes(int folder, const std::string& folderTitle,
         if (!known.count(tree.item(i).data))
             return i;
     return folder;
+}
+
+// ---- Search & Replace --------------------------------------------------------------------
+
+frmSRx& FindController::replaceDialog()
+{
+    if (!m_replace)
+        m_replace = new frmSRx(*this, *m_parts.port, m_parts.window);
+    return *m_replace;
+}
+
+void FindController::SearchReplace(int mode)
+{
+    DataSetSession& session = *m_parts.session;
+    if (!session.dataLoaded() || session.readOnly() || session.view() != kNotesView ||
+        (!m_parts.notes->noteEditable() && !notesSelectable())) {
+        m_parts.windowUi->beep();
+        return;
+    }
+    frmSRx& dialog = replaceDialog();
+    dialog.ShowInit(mode);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+int FindController::sectionCount() const
+{
+    const NoteEditor* editor = m_parts.window->noteEditor();
+    return editor ? editor->sectionCount() : 0;
+}
+
+std::string FindController::sectionText(int section) const
+{
+    const NoteEditor* editor = m_parts.window->noteEditor();
+    return editor ? editor->sectionText(section) : std::string();
+}
+
+void FindController::showMatch(int section, std::size_t start, std::size_t length)
+{
+    if (NoteEditor* editor = m_parts.window->noteEditor())
+        editor->selectRange(section, start, length);
+}
+
+void FindController::setSectionText(int section, const std::string& text)
+{
+    if (NoteEditor* editor = m_parts.window->noteEditor())
+        editor->replaceSectionText(section, text);
+}
+
+void FindController::saveNote()
+{
+    DataSetSession& session = *m_parts.session;
+    if (session.noteDirty())
+        (void)session.SaveIt(false);
+}
+
+bool FindController::openNote(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_walk.size()))
+        return false;
+    const int item = m_parts.session->noteTree().findData(m_walk[static_cast<std::size_t>(index)]);
+    if (item < 0)
+        return false;
+    m_parts.notes->SelectItem(item);
+    return m_parts.notes->noteEditable();
+}
+
+int FindController::currentSection() const
+{
+    const NoteEditor* editor = m_parts.window->noteEditor();
+    // The editor counts sections from 1, 0 for none.
+    return editor && m_parts.notes->noteEditable() ? editor->currentSection() - 1 : -1;
+}
+
+std::string FindController::selectedText() const
+{
+    const NoteEditor* editor = m_parts.window->noteEditor();
+    if (!editor || !editor->liveBox() || currentSection() < 0)
+        return {};
+    QString text = editor->liveBox()->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text.toStdString();
+}
+
+void FindController::replaceSelection(const std::string& text)
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    if (!editor || !editor->liveBox())
+        return;
+    QString boxText = QString::fromStdString(text);
+    boxText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor cursor = editor->liveBox()->textCursor();
+    cursor.insertText(boxText);
+    editor->liveBox()->setTextCursor(cursor);
+}
+
+std::vector<int> FindController::selectedNotes() const
+{
+    const TreeList& tree = m_parts.session->noteTree();
+    std::vector<int> items;
+    if (tree.selectedCount() >= 2) {
+        for (int i = 1; i < tree.count(); ++i)
+            if (tree.item(i).selected)
+                items.push_back(i);
+    } else if (tree.currentIndex() > 0) {
+        items.push_back(tree.currentIndex());
+    }
+    std::erase_if(items, [&tree](int i) { return GetField2(tree.item(i).data, 1) == "-111"; });
+    return items;
+}
+
+bool FindController::notesSelectable() const
+{
+    if (m_parts.notes->creationPending())
+        return false;
+    const TreeList& tree = m_parts.session->noteTree();
+    if (tree.selectedCount() >= 2)
+        return true;
+    const int current = tree.currentIndex();
+    return current > 0 && IsFolder(tree, current);
+}
+
+int FindController::prepareSelectedNotes()
+{
+    const TreeList& tree = m_parts.session->noteTree();
+    m_walk.clear();
+    for (int item : selectedNotes())
+        m_walk.push_back(tree.item(item).data);
+    if (m_walk.empty())
+        return 0;
+    const int current = tree.currentIndex();
+    if (current < 0 || tree.item(current).data != m_walk.front()) {
+        saveNote();
+        if (!openNote(0))
+            return 0;
+    }
+    return static_cast<int>(m_walk.size());
+}
+
+NotesReplaceResult FindController::replaceInSelectedNotes(const NotesReplace& request)
+{
+    DataSetSession& session = *m_parts.session;
+    NotesTree& notes = *m_parts.notes;
+    TreeList& tree = session.noteTree();
+    NotesReplaceResult result;
+    const std::vector<int> items = selectedNotes();
+    std::vector<std::string> datas, keys;
+    for (int item : items) {
+        datas.push_back(tree.item(item).data);
+        keys.push_back(GetField2(tree.item(item).data, 1));
+    }
+    if (keys.empty() || !notes.SettleOpenNote())
+        return result;
+    NotesReplace stamped = request;
+    stamped.now = NowStamp();
+    m_parts.windowUi->setBusy(true);
+    result = ReplaceInNotes(session.dataSet().store(), &session.sealer(), keys, stamped);
+    m_parts.windowUi->setBusy(false);
+    if (result.status != kStoreOk) {
+        session.records().ReportRecordError(result.status, 0, "ReplaceInSelectedNotes");
+        return result;
+    }
+    for (const auto& [key, title] : result.retitled) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int item = tree.findData(datas[i]);
+            if (keys[i] == key && item >= 0)
+                tree.setText(item, title);
+        }
+    }
+    if (!result.retitled.empty())
+        (void)notes.SaveTree();
+    // The last visited note is shown again, as now stored.
+    const int last = tree.findData(datas.back());
+    if (last >= 0)
+        notes.SelectItem(last);
+    return result;
 }
 
 } // namespace norvo

@@ -6,8 +6,13 @@
 // notes tree.
 //
 // The saved-lists file has one name on the disk, "Nrv" + "LISTS", like every file of a data set.
+//
+// Search & Replace (btnSrchRep, Ctrl+H) and Clean Text (btnClean) open frmSRx over the note
+// being edited and the notes selected in the tree (ReplaceHost).
 
 #include "find/ui/FindHost.h"
+#include "find/ui/ReplaceHost.h"
+#include "find/ui/frmSRx.h"
 #include "find/ui/frmSrch1.h"
 #include "find/ui/frmSrch3.h"
 #include "mainwindow/ui/MainParts.h"
@@ -21,7 +26,7 @@ namespace norvo {
 
 class CommandRouter;
 
-class FindController : public FindHost
+class FindController : public FindHost, public ReplaceHost
 {
 public:
     static constexpr const char* kSavedListsKey = "LISTS";
@@ -45,6 +50,11 @@ public:
     // folder when it is a note); false when nothing was copied.
     bool dropFoundNotes(int target, const std::vector<std::string>& keys);
 
+    // Search & Replace (mode 1) or Clean Text (mode 0) over the shown note.
+    void SearchReplace(int mode);
+    frmSRx& replaceDialog();
+    bool replacePending() const { return m_replacePending; }
+
     frmSrch1& searchDialog();
     frmSrch3& resultsWindow();
     bool searchAvailable() const { return m_available; }
@@ -61,8 +71,26 @@ public:
     bool saveFoundList(const std::vector<FoundNote>& notes) override;
     void focusMain() override;
 
+    // ReplaceHost
+    int sectionCount() const override;
+    std::string sectionText(int section) const override;
+    void showMatch(int section, std::size_t start, std::size_t length) override;
+    void setSectionText(int section, const std::string& text) override;
+    void saveNote() override;
+    bool openNote(int index) override;
+    int currentSection() const override;
+    std::string selectedText() const override;
+    void replaceSelection(const std::string& text) override;
+    bool notesSelectable() const override;
+    int prepareSelectedNotes() override;
+    NotesReplaceResult replaceInSelectedNotes(const NotesReplace& request) override;
+    void setReplacePending(bool pending) override { m_replacePending = pending; }
+
 private:
     void dataLoaded(bool loaded);
+    // The selected tree items (the current one when fewer than two are selected), without the
+    // root and a pending creation.
+    std::vector<int> selectedNotes() const;
     void selectWord(const std::string& findWord);
     // Opens the saved-lists file (making it after asking when there is none) and asks the
     // folder's name; empty when the user cancelled or the file could not be made.
@@ -75,6 +103,10 @@ private:
     MainParts& m_parts;
     QPointer<frmSrch3> m_results;
     QPointer<frmSrch1> m_dialog;
+    QPointer<frmSRx> m_replace;
+    // The data strings of the notes the replace walk visits.
+    std::vector<std::string> m_walk;
+    bool m_replacePending = false;
     bool m_available = false;
 };
 

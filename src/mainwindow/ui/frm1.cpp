@@ -168,7 +168,8 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
         {QKeySequence(Qt::Key_F3), "keyFind"},
         {QKeySequence(Qt::CTRL | Qt::Key_G), "keyFound"},
         {QKeySequence(Qt::ALT | Qt::Key_Up), "keyPriorFnd"},
-        {QKeySequence(Qt::ALT | Qt::Key_Down), "keyNextFnd"}};
+        {QKeySequence(Qt::ALT | Qt::Key_Down), "keyNextFnd"},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), "keySrchRep"}};
     for (const auto& [key, command] : keyCommands) {
         auto* shortcut = new QShortcut(key, this);
         const QString name = QString::fromLatin1(command);
