@@ -19,6 +19,7 @@
 #include "session/TreeItems.h"
 #include "text/StoredText.h"
 #include "time/DayNumber.h"
+#include "widgets/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -329,7 +330,20 @@ int FindController::copyNotes(int folder, const std::string& folderTitle,
     std::vector<TreeItem> items;
     int level = 0;
     if (!folderTitle.empty()) {
+        // A folder as New Folder makes one: the sections of the file's folder style, the
+        // title in the first.
         NoteRecord record = FreshImportRecord(fileKey, folderTitle, now);
+        NoteRecord style;
+        if (records.ReadRecordByKey(std::to_string(session.defaultFolderStyle()), style) &&
+            style.sectionCount > 0 && !style.isSealed()) {
+            record.sectionCount = style.sectionCount;
+            record.sectionKinds = style.sectionKinds;
+            record.sectionLabels = style.sectionLabels;
+            record.sectionLinkFlags = style.sectionLinkFlags;
+            record.sectionTexts = style.sectionTexts;
+            record.setSectionText(1, folderTitle);
+            record.setSectionHasLinks(1, false);
+        }
         record.title = EscapeDelims(folderTitle);
         record.treeString = PutField2("", 2, "X");
         TreeItem item;
@@ -381,8 +395,13 @@ int FindController::copyNotes(int folder, const std::string& folderTitle,
 
 frmSRx& FindController::replaceDialog()
 {
-    if (!m_replace)
+    if (!m_replace) {
         m_replace = new frmSRx(*this, *m_parts.port, m_parts.window);
+        // The dialog opens where it was last closed.
+        QObject::connect(m_replace, &QDialog::finished, m_replace, [this] {
+            (void)saveWindowPosition(m_replace, *m_parts.settings, "SearchReplace");
+        });
+    }
     return *m_replace;
 }
 
@@ -396,6 +415,8 @@ void FindController::SearchReplace(int mode)
     }
     frmSRx& dialog = replaceDialog();
     dialog.ShowInit(mode);
+    if (!dialog.isVisible())
+        restoreWindowPosition(&dialog, *m_parts.settings, "SearchReplace", false);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

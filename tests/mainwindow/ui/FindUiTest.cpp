@@ -1,6 +1,7 @@
 // Finding notes from the main window: the commands, opening a found note with its word
 // selected, saving the found list in the saved-lists file and dropping found notes on the tree.
 
+#include "dataset/Records.h"
 #include "find/ui/frmSrch1.h"
 #include "find/ui/frmSrch3.h"
 #include "mainwindow/ui/FindController.h"
@@ -14,6 +15,7 @@
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
 #include "support/MainInstallation.h"
+#include "text/StoredText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -127,6 +129,15 @@ TEST(FindUi, SavingTheListMakesTheSavedListsFileOnceAndAFolderOfCopiesEachTime)
     int folder = tree.currentIndex();
     EXPECT_EQ(tree.item(folder).text, "Fruit");
     EXPECT_EQ(win.childrenOf(folder), (std::vector<std::string>{"apple pie", "apple tart"}));
+    // The folder is made as New Folder makes one: the folder style's sections, its title first.
+    NoteRecord made;
+    ASSERT_TRUE(session.records().ReadRecordByKey(GetField2(tree.item(folder).data, 1), made));
+    EXPECT_EQ(GetField2(made.treeString, 2), "X");
+    EXPECT_EQ(made.sectionText(1), "Fruit");
+    NoteRecord style;
+    ASSERT_TRUE(session.records().ReadRecordByKey("-102", style));
+    EXPECT_EQ(made.sectionCount, style.sectionCount);
+    EXPECT_EQ(made.sectionLabel(1), style.sectionLabel(1));
 
     // The copies are notes of their own: the originals are still found, and so are the copies.
     win.install.port.answerName("Again");
