@@ -39,12 +39,16 @@ const QStringList& all()
             "btnImpText", "btnImpBmk", "btnImpPages",
             // the styles
             "btnStdStyles",
+            // finding notes
+            "btnSearch", "btnFound", "btnPriorFnd", "btnNextFnd", "btnSrchRep", "btnClean",
             // the note editor
             "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered", "mnuAddSection",
             "mnuInsSection", "btnSpellCheck",
             // keys without a tool: F7, Insert, Alt+Insert, Alt+N (and the tree menu's
             // Make File from Folder)
-            "keySpellCheck", "keyNewNote", "keyNewNoteAskStyle", "keyNewFolderAskStyle"};
+            "keySpellCheck", "keyNewNote", "keyNewNoteAskStyle", "keyNewFolderAskStyle",
+            // Ctrl+F and F3, Ctrl+G, Alt+Up, Alt+Down, Ctrl+H
+            "keyFind", "keyFound", "keyPriorFnd", "keyNextFnd", "keySrchRep"};
         return list;
     }();
     return tools;

@@ -8,6 +8,7 @@
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/ExportController.h"
 #include "mainwindow/ui/FileSelector.h"
+#include "mainwindow/ui/FindController.h"
 #include "mainwindow/ui/ImportsController.h"
 #include "mainwindow/ui/InterchangeController.h"
 #include "mainwindow/ui/MainCommands.h"
@@ -85,6 +86,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_handOff->setOpener([this](const std::string& path) { return openHandedFile(path); });
     m_programCommands = std::make_unique<ProgramCommands>(parts);
     m_exports = std::make_unique<ExportController>(parts);
+    m_find = std::make_unique<FindController>(parts);
     m_startup = std::make_unique<MainStartup>(
         parts, MainStartup::Hooks{[this](int index) { ShowItem(index); },
                                   [this] { return m_editor->openSpeller(m_options.appDir); },
@@ -93,6 +95,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_router = std::make_unique<CommandRouter>([this] { return m_session->view(); });
     m_programCommands->addCommands(*m_router);
     m_exports->addCommands(*m_router);
+    m_find->addCommands(*m_router);
     m_editor->addCommands(*m_router);
     m_notesUi->addCommands(*m_router);
     m_stylesUi->addCommands(*m_router);
@@ -115,6 +118,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_editor->connectEditor();
     m_notesUi->connectTree();
     m_stylesUi->connectTree();
+    m_find->connectWindow();
 }
 
 MainController::~MainController()

@@ -25,6 +25,7 @@ namespace norvo {
 class CommandRouter;
 class EditorController;
 class ExportController;
+class FindController;
 class HandOffQueue;
 class ImportsController;
 class InterchangeController;
@@ -60,6 +61,7 @@ public:
     NotesTreeUi& notesTreeUi() { return *m_treeUi; }
     const TreePictures& treePictures() const { return *m_pictures; }
     const CommandRouter& commands() const { return *m_router; }
+    FindController& find() { return *m_find; }
 
     // Builds the window from the settings and opens the current data set; `splash`, when
     // given, is closed once the window is about to show.
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<HandOffQueue> m_handOff;
     std::unique_ptr<ProgramCommands> m_programCommands;
     std::unique_ptr<ExportController> m_exports;
+    std::unique_ptr<FindController> m_find;
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<MainStartup> m_startup;
 };

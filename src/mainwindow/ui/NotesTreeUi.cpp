@@ -569,7 +569,7 @@ bool NotesTreeUi::acceptsDrop(const QMimeData* mime) const
     if (!mime || m_core.readOnlyMenu())
         return false;
     return mime->hasFormat(QString::fromLatin1(kTreeItemsMime)) || mime->hasText() ||
-           mime->hasUrls();
+           mime->hasUrls() || (m_dropHandler && mime->hasFormat(m_dropFormat));
 }
 
 bool NotesTreeUi::dropOn(int target, const QMimeData* mime, bool fromThisTree, bool shiftAtStart)
@@ -577,7 +577,9 @@ bool NotesTreeUi::dropOn(int target, const QMimeData* mime, bool fromThisTree, b
     if (!acceptsDrop(mime))
         return false;
     bool done = false;
-    if (mime->hasFormat(QString::fromLatin1(kTreeItemsMime))) {
+    if (m_dropHandler && mime->hasFormat(m_dropFormat)) {
+        done = m_dropHandler(target, mime->data(m_dropFormat));
+    } else if (mime->hasFormat(QString::fromLatin1(kTreeItemsMime))) {
         // Items of this tree only: a drag from another window of the program carries items
         // of a tree this one does not hold.
         if (fromThisTree && mime->data(QString::fromLatin1(kTreeItemsMime)).toStdString() ==

@@ -138,6 +138,14 @@ public:
     // A drop on item `target`: this tree's own items move there (`shiftAtStart`: Shift was held
     // when the drag started), text or links from elsewhere become a note. False when refused.
     bool dropOn(int target, const QMimeData* mime, bool fromThisTree, bool shiftAtStart);
+    // Another window's items dropped on item `target` (-1 none), carried in `format`: taken by
+    // `handler` (another feature's drop rules), true when it changed the tree.
+    void setDropHandler(const QString& format,
+                        std::function<bool(int target, const QByteArray& data)> handler)
+    {
+        m_dropFormat = format;
+        m_dropHandler = std::move(handler);
+    }
 
 signals:
     // The left button moved past the drag threshold from an item of the selection.
@@ -190,6 +198,8 @@ private:
     std::function<void(int)> m_iconTarget;
     std::function<void(const QString&)> m_runCommand;
     std::function<void(QMimeData*)> m_dragRunner;
+    QString m_dropFormat;
+    std::function<bool(int, const QByteArray&)> m_dropHandler;
     bool m_dragShift = false;
 
     QPoint m_pressPos;

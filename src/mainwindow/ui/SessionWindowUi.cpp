@@ -69,6 +69,8 @@ void SessionWindowUi::beep()
 void SessionWindowUi::applyDataLoaded(bool loaded, bool writable)
 {
     m_parts.window->setDataLoaded(loaded, writable);
+    for (const auto& handler : m_dataLoaded)
+        handler(loaded);
 }
 
 void SessionWindowUi::setCaption(const std::string& caption)

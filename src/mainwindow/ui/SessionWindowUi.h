@@ -10,6 +10,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace norvo {
 
@@ -22,6 +23,11 @@ public:
 
     // What a code of the deferred-event queue runs (DelayedEvent in session/WindowIds.h).
     void onDelayedEvent(int code, std::function<void()> handler);
+    // Runs after the window has taken a data set's opening or closing.
+    void onDataLoaded(std::function<void(bool loaded)> handler)
+    {
+        m_dataLoaded.push_back(std::move(handler));
+    }
 
     // Shared by the views' controllers: a tool of the window or of the tree's menus, and the
     // style panel of the status strip.
@@ -54,6 +60,7 @@ private:
 
     MainParts& m_parts;
     std::map<int, std::function<void()>> m_delayed;
+    std::vector<std::function<void(bool)>> m_dataLoaded;
     int m_busyDepth = 0;
 };
 

@@ -163,7 +163,13 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
         {QKeySequence(Qt::Key_F7), "keySpellCheck"},
         {QKeySequence(Qt::Key_Insert), "keyNewNote"},
         {QKeySequence(Qt::ALT | Qt::Key_Insert), "keyNewNoteAskStyle"},
-        {QKeySequence(Qt::ALT | Qt::Key_N), "keyNewFolderAskStyle"}};
+        {QKeySequence(Qt::ALT | Qt::Key_N), "keyNewFolderAskStyle"},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), "keyFind"},
+        {QKeySequence(Qt::Key_F3), "keyFind"},
+        {QKeySequence(Qt::CTRL | Qt::Key_G), "keyFound"},
+        {QKeySequence(Qt::ALT | Qt::Key_Up), "keyPriorFnd"},
+        {QKeySequence(Qt::ALT | Qt::Key_Down), "keyNextFnd"},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), "keySrchRep"}};
     for (const auto& [key, command] : keyCommands) {
         auto* shortcut = new QShortcut(key, this);
         const QString name = QString::fromLatin1(command);
@@ -234,6 +240,8 @@ void frm1::setDataLoaded(bool loaded, bool writable)
     // Exporting only reads, so a data set open read-only exports too.
     m_tools->setEnabled(QStringLiteral("btnExpText"), loaded);
     m_tools->setEnabled(QStringLiteral("btnExpHTML"), loaded);
+    // Finding only reads too.
+    m_tools->setEnabled(QStringLiteral("btnSearch"), loaded);
 
     m_fileSelector->setVisible(loaded);
     if (!loaded)
