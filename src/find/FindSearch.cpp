@@ -1,7 +1,6 @@
 #include "find/FindSearch.h"
 
 #include "find/WordQuery.h"
-#include "records/NoteRecord.h"
 #include "text/StoredText.h"
 
 #include <algorithm>
@@ -31,10 +30,16 @@ struct Hit
     std::string treeString;
 };
 
+// The fields of a note record a list needs: the file key (11), the tree string (12) and the
+// title (14); a search reads no further into the record than these.
+constexpr int kFileKeyField = 11;
+constexpr int kTreeStringField = 12;
+constexpr int kTitleField = 14;
+
 Hit hitOf(const std::string& key, const StoreRecord& record)
 {
-    NoteRecord note = NoteRecord::fromStoreRecord(record);
-    return {key, note.fileKey.substr(0, 5), std::move(note.title), std::move(note.treeString)};
+    return {key, record.field(kFileKeyField).text().substr(0, 5), record.field(kTitleField).text(),
+            record.field(kTreeStringField).text()};
 }
 
 template <typename Found>
@@ -91,11 +96,30 @@ public:
         }
     }
 
-    void add(const std::string& key)
+    // The hits among keys [from, to) whose notes are still there, read in one walk.
+    std::vector<Hit> read(const std::vector<std::string>& keys, std::size_t from, std::size_t to)
     {
-        if (read(key)) // a note gone since the index answered is left out
-            add(hitOf(key, m_record));
+        std::vector<std::int64_t> numbers;
+        numbers.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            try {
+                numbers.push_back(std::stoll(keys[i]));
+            } catch (...) {
+                // not a record key: nothing to list
+            }
+        }
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<Hit> hits;
+        hits.reserve(numbers.size());
+        // A note gone since the index answered is left out.
+        m_status = m_store.readLeadingFields(numbers, kTitleField,
+                                             [&](std::int64_t key, const StoreRecord& record) {
+                                                 hits.push_back(hitOf(std::to_string(key), record));
+                                                 return true;
+                                             });
+        return hits;
     }
+    StoreStatus status() const { return m_status; }
 
     void add(const Hit& hit)
     {
@@ -111,37 +135,6 @@ public:
     }
 
 private:
-    // Hits of a word search come in key order, often close together: walking on through the
-    // store's read-ahead costs a fraction of a read by key, so a near hit is walked to.
-    bool read(const std::string& hit)
-    {
-        static constexpr std::int64_t kWalkGap = 16;
-        std::int64_t wanted = 0;
-        try {
-            wanted = std::stoll(hit);
-        } catch (...) {
-            return false;
-        }
-        if (m_positioned && wanted > m_at && wanted - m_at <= kWalkGap) {
-            while (m_at < wanted) {
-                if (m_store.VmxGet(0, RecordStore::kGetNext, m_key, m_p1, m_p2, m_record) !=
-                    kStoreOk) {
-                    m_positioned = false;
-                    return false;
-                }
-                m_at = std::stoll(m_key);
-            }
-            return m_at == wanted;
-        }
-        m_key = hit;
-        m_positioned =
-            m_store.VmxGet(0, RecordStore::kGetAtOrAfter, m_key, m_p1, m_p2, m_record) == kStoreOk;
-        if (!m_positioned)
-            return false;
-        m_at = std::stoll(m_key);
-        return m_at == wanted;
-    }
-
     bool keep(const std::string& key, const std::string& fileKey) const
     {
         switch (m_request.scope) {
@@ -177,10 +170,7 @@ private:
     const SearchRequest& m_request;
     SearchResults& m_results;
     std::unordered_set<std::string> m_lastFound;
-    StoreRecord m_record;
-    std::string m_key, m_p1, m_p2;
-    std::int64_t m_at = 0;
-    bool m_positioned = false;
+    StoreStatus m_status = kStoreOk;
 };
 
 struct Progress
@@ -216,6 +206,22 @@ bool listRange(Lister& lister, const std::vector<Item>& hits, std::size_t done, 
     return true;
 }
 
+// Lists the notes of word-search hits, read a batch at a time, `done` of `total` having gone
+// before; false when cancelled (or when the store failed: see lister.status()).
+bool listKeys(Lister& lister, const std::vector<std::string>& keys, std::size_t done,
+              std::size_t total, const SearchCallbacks& callbacks, Progress& progress)
+{
+    static constexpr std::size_t kReadBatch = 2048;
+    for (std::size_t from = 0; from < keys.size(); from += kReadBatch) {
+        const std::size_t to = std::min(keys.size(), from + kReadBatch);
+        const std::vector<Hit> hits = lister.read(keys, from, to);
+        if (lister.status() != kStoreOk ||
+            !listRange(lister, hits, done + from, total, callbacks, progress))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
@@ -233,6 +239,9 @@ SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
         results = SearchResults{};
         return SearchAnswer{SearchOutcome::Cancelled, kStoreOk};
     };
+    auto stopped = [&] {
+        return lister.status() != kStoreOk ? failed(lister.status()) : cancelled();
+    };
 
     std::vector<std::string> hits;
     if (request.type == kSearchWords) {
@@ -245,8 +254,8 @@ SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
         if (hits.size() == static_cast<std::size_t>(kFirstPageSize)) {
             // The first page is shown before the rest is read; its progress is counted against
             // the page until the whole count is known.
-            if (!listRange(lister, hits, 0, hits.size() * 2, callbacks, progress))
-                return cancelled();
+            if (!listKeys(lister, hits, 0, hits.size() * 2, callbacks, progress))
+                return stopped();
             results.findWord = query.findWord;
             if (callbacks.firstPage)
                 callbacks.firstPage(results);
@@ -255,12 +264,12 @@ SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
                 status != kStoreOk)
                 return failed(status);
             std::size_t total = hits.size() + rest.size();
-            if (!listRange(lister, rest, hits.size(), total, callbacks, progress))
-                return cancelled();
+            if (!listKeys(lister, rest, hits.size(), total, callbacks, progress))
+                return stopped();
             results.hits = static_cast<long>(total);
         } else {
-            if (!listRange(lister, hits, 0, hits.size(), callbacks, progress))
-                return cancelled();
+            if (!listKeys(lister, hits, 0, hits.size(), callbacks, progress))
+                return stopped();
             results.hits = static_cast<long>(hits.size());
         }
         results.findWord = query.findWord;

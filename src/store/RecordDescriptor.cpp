@@ -2,6 +2,7 @@
 
 #include "store/RecordStoreStatus.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -179,6 +180,32 @@ StoreStatus RecordDescriptor::pack(const StoreRecord& record, std::string& out,
 StoreStatus RecordDescriptor::unpack(std::string_view bytes, StoreRecord& out,
                                      bool allowTrailing) const
 {
+    std::size_t at = 0;
+    if (StoreStatus status = unpackFields(bytes, m_fields.size(), out, at); status != kStoreOk)
+        return status;
+    if (!allowTrailing && at != bytes.size()) {
+        out.fields.clear();
+        return kStoreBadRecord;
+    }
+    return kStoreOk;
+}
+
+StoreStatus RecordDescriptor::unpackLeading(std::string_view bytes, int count,
+                                            StoreRecord& out) const
+{
+    const std::size_t wanted =
+        std::min(m_fields.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t at = 0;
+    if (StoreStatus status = unpackFields(bytes, wanted, out, at); status != kStoreOk)
+        return status;
+    for (std::size_t i = wanted; i < out.fields.size(); ++i)
+        out.fields[i].setText({});
+    return kStoreOk;
+}
+
+StoreStatus RecordDescriptor::unpackFields(std::string_view bytes, std::size_t count,
+                                           StoreRecord& out, std::size_t& at) const
+{
     // Values are set in place (see StoreValue::setText) so a walk over thousands of records
     // reuses the caller's buffers instead of allocating every text anew.
     out.fields.resize(m_fields.size());
@@ -187,8 +214,8 @@ StoreStatus RecordDescriptor::unpack(std::string_view bytes, StoreRecord& out,
         out.fields.clear();
         return kStoreBadRecord;
     };
-    size_t at = 0;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
+    at = 0;
+    for (size_t i = 0; i < count; ++i) {
         const StoreFieldSpec& spec = m_fields[i];
         StoreValue& value = out.fields[i];
         switch (spec.type) {
@@ -222,8 +249,6 @@ StoreStatus RecordDescriptor::unpack(std::string_view bytes, StoreRecord& out,
         }
         }
     }
-    if (!allowTrailing && at != bytes.size())
-        return fail();
     return kStoreOk;
 }
 

@@ -58,8 +58,15 @@ public:
     // The inverse of pack. With allowTrailing false the bytes must be used up exactly (stored
     // records); with true, bytes after the last field are ignored (padded entries of old files).
     StoreStatus unpack(std::string_view bytes, StoreRecord& out, bool allowTrailing = false) const;
+    // Only the first `count` fields (the rest of `out` left empty); what follows them is not
+    // looked at.
+    StoreStatus unpackLeading(std::string_view bytes, int count, StoreRecord& out) const;
 
 private:
+    // Reads fields [0, count) from `bytes`, leaving `at` after the last one read.
+    StoreStatus unpackFields(std::string_view bytes, std::size_t count, StoreRecord& out,
+                             std::size_t& at) const;
+
     std::string m_text;
     std::vector<StoreFieldSpec> m_fields;
     std::vector<int> m_indexed;

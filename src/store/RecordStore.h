@@ -32,6 +32,7 @@
 #include "store/RecordStoreStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,14 @@ public:
     // Positions before the first record: the next kGetNext read returns the first record of
     // whatever index it reads.
     StoreStatus VmxBOF();
+    // The first `fieldCount` fields of the records with these keys (ascending; the other fields
+    // are left empty), handed to `each` in key order. Keys without a record, and records that
+    // cannot be read, are passed over; `each` returning false ends the read. The hits of a search
+    // lie close together: one walk over them reads only the leading bytes of each, where reads by
+    // key would copy every note's whole text two or three times.
+    using LeadingFieldsVisitor = std::function<bool(std::int64_t key, const StoreRecord& record)>;
+    StoreStatus readLeadingFields(const std::vector<std::int64_t>& keys, int fieldCount,
+                                  const LeadingFieldsVisitor& each);
     // kStoreNotFound when there is no such record.
     StoreStatus VmxDelete(std::string_view key);
 

@@ -181,6 +181,56 @@ StoreStatus RecordStore::VmxBOF()
     return kStoreOk;
 }
 
+StoreStatus RecordStore::readLeadingFields(const std::vector<std::int64_t>& keys, int fieldCount,
+                                           const LeadingFieldsVisitor& each)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return kStoreNotOpen;
+    if (keys.empty())
+        return kStoreOk;
+    int rc = SQLITE_OK;
+    Use q(d.statement("SELECT key, data FROM records WHERE key >= ?1 ORDER BY key", &rc));
+    if (!q)
+        return d.preparedStatus(rc);
+    // Walking on costs a fraction of a seek per row; a hit further ahead than this is sought.
+    constexpr std::int64_t kWalkGap = 32;
+    auto seek = [&](std::int64_t key) {
+        (void)::sqlite3_reset(q.get());
+        return ::sqlite3_bind_int64(q.get(), 1, key);
+    };
+    if ((rc = seek(keys.front())) != SQLITE_OK)
+        return d.failSql(rc, "read records");
+    StoreRecord record;
+    std::size_t next = 0;
+    while (next < keys.size()) {
+        rc = ::sqlite3_step(q.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return d.failSql(rc, "read records");
+        const std::int64_t key = ::sqlite3_column_int64(q.get(), 0);
+        while (next < keys.size() && keys[next] < key)
+            ++next; // no such record
+        if (next == keys.size())
+            break;
+        if (keys[next] == key) {
+            ++next;
+            // The bytes stay in SQLite's page: only the leading fields are copied out.
+            const void* blob = ::sqlite3_column_blob(q.get(), 1);
+            const std::string_view bytes(static_cast<const char*>(blob),
+                                         blob ? ::sqlite3_column_bytes(q.get(), 1) : 0);
+            if (d.descriptor->unpackLeading(bytes, fieldCount, record) == kStoreOk &&
+                !each(key, record))
+                return kStoreOk;
+        }
+        if (next < keys.size() && keys[next] - key > kWalkGap &&
+            (rc = seek(keys[next])) != SQLITE_OK)
+            return d.failSql(rc, "read records");
+    }
+    return kStoreOk;
+}
+
 StoreStatus RecordStore::VmxReadNote(std::string_view name, std::string& text)
 {
     Impl& d = *m_impl;

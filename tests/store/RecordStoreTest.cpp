@@ -828,6 +828,36 @@ TEST_F(RecordStoreTest, ABulkOfNewRecordsWritesEachPageOnce)
     ::sqlite3_close(db);
 }
 
+TEST_F(RecordStoreTest, LeadingFieldsAreReadForTheAskedKeysNearAndFar)
+{
+    create();
+    RecordStore store;
+    openStore(store);
+    ASSERT_EQ(store.beginBulk(), kStoreOk);
+    for (int n = 1; n <= 300; ++n)
+        put(store, note(n, "Note " + std::to_string(n), "body " + std::to_string(n)));
+    ASSERT_EQ(store.endBulk(), kStoreOk);
+    // Near hits are walked to, far ones sought; 5000 has no record.
+    const std::vector<std::int64_t> keys = {2, 3, 5, 40, 41, 250, 300, 5000};
+    std::vector<std::string> seen;
+    ASSERT_EQ(store.readLeadingFields(keys, 14,
+                                      [&](std::int64_t key, const StoreRecord& record) {
+                                          EXPECT_EQ(record.field(21).text(), "") << key;
+                                          seen.push_back(std::to_string(key) + " " +
+                                                         record.field(14).text());
+                                          return true;
+                                      }),
+              kStoreOk);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2 Note 2", "3 Note 3", "5 Note 5", "40 Note 40",
+                                              "41 Note 41", "250 Note 250", "300 Note 300"}));
+    // The visitor ends the read.
+    int calls = 0;
+    ASSERT_EQ(store.readLeadingFields(
+                  keys, 14, [&](std::int64_t, const StoreRecord&) { return ++calls < 2; }),
+              kStoreOk);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(RecordStoreTest, BulkCommitsWholeOrNotAtAll)
 {
     create();
