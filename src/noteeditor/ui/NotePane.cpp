@@ -66,6 +66,10 @@ void NotePane::mouseMoveEvent(QMouseEvent* event)
 
 void NotePane::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        m_editor.requestMenuAt(event->position(), event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() == Qt::LeftButton && !m_dragging && m_pressPos.x() >= 0)
         m_editor.activateAt(event->position());
     m_pressPos = QPointF(-1, -1);

@@ -2,6 +2,7 @@
 
 #include "noteeditor/TypingEdits.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 namespace norvo {
@@ -80,6 +81,12 @@ void SectionLabelBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void SectionLabelBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->pos(), event->globalPos(),
+                       event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace norvo

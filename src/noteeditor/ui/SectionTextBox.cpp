@@ -3,6 +3,7 @@
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextLayout.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -69,8 +70,8 @@ void SectionTextBox::cycleCase()
 {
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
-        const std::string utf8 = toPlainText().toStdString();
-        const std::string before = toPlainText().left(cursor.position()).toStdString();
+        const std::string utf8 = text().toStdString();
+        const std::string before = text().left(cursor.position()).toStdString();
         const Range word = WordAt(utf8, before.size());
         if (word.start == word.end)
             return;
@@ -98,7 +99,7 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     const auto byteCaret = [this] {
-        return toPlainText().left(textCursor().position()).toStdString().size();
+        return text().left(textCursor().position()).toStdString().size();
     };
     const auto apply = [this](const TextEdit& edit) {
         const QString text = QString::fromStdString(edit.text);
@@ -108,10 +109,10 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
     if (mods == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_Backspace:
-            apply(DeleteWordLeft(toPlainText().toStdString(), byteCaret()));
+            apply(DeleteWordLeft(text().toStdString(), byteCaret()));
             return;
         case Qt::Key_Delete:
-            apply(DeleteWordRight(toPlainText().toStdString(), byteCaret()));
+            apply(DeleteWordRight(text().toStdString(), byteCaret()));
             return;
         case Qt::Key_D:
             if (dateText)
@@ -169,6 +170,19 @@ void SectionTextBox::focusOutEvent(QFocusEvent* event)
     // A menu of the box or of the pane keeps the box live.
     if (event->reason() != Qt::PopupFocusReason)
         emit lostFocus();
+}
+
+QString SectionTextBox::text() const
+{
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+void SectionTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->pos(), event->globalPos(),
+                       event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace norvo
