@@ -8,6 +8,7 @@
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmTlPick.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionLabelBox.h"
 #include "platform/ModalCount.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
@@ -200,10 +201,13 @@ void NotesController::editCommand(EditAction action)
             else
                 rich->paste();
         } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            auto* label = qobject_cast<SectionLabelBox*>(line);
             if (action == EditAction::Cut)
                 line->cut();
             else if (action == EditAction::Copy)
                 line->copy();
+            else if (label)
+                label->pasteClean();
             else
                 line->paste();
         }

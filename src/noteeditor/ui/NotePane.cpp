@@ -3,6 +3,7 @@
 #include "noteeditor/ui/NoteEditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -113,6 +114,12 @@ void NotePane::dropEvent(QDropEvent* event)
         event->accept();
         emit m_editor.textDropped(data->text());
     }
+}
+
+void NotePane::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        m_editor.requestMenuFromKeyboard();
 }
 
 const LinkHit* NotePane::linkAt(const QPointF& point) const

@@ -19,6 +19,9 @@ public:
     std::function<QString()> dateText;
     std::function<QString()> timeText;
 
+    // Pastes the clipboard's text without the bytes that delimit stored lists (CleanPastedText).
+    void pasteClean();
+
     // Another label is being edited: Shift+F3 starts again at upper case.
     void resetCaseCycle() { m_casePosition = -1; }
 

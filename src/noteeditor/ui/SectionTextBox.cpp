@@ -1,10 +1,12 @@
 #include "noteeditor/ui/SectionTextBox.h"
 
+#include "noteeditor/SectionMenu.h"
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextLayout.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -177,6 +179,16 @@ QString SectionTextBox::text() const
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return raw;
+}
+
+void SectionTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QString text = QString::fromStdString(CleanPastedText(source->text().toStdString()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    textCursor().insertText(text);
+    ensureCursorVisible();
 }
 
 void SectionTextBox::contextMenuEvent(QContextMenuEvent* event)

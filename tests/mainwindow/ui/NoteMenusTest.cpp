@@ -480,3 +480,41 @@ TEST(NoteMenus, SectionCommandsWorkOnTheClickedSection)
 }
 
 } // namespace
+
+TEST(NoteMenus, KeyboardPastesLoseTheDelimiterEscapesToo)
+{
+    MenuWindow win;
+    win.note("Keys", QStringLiteral("<>"));
+    NoteEditor& editor = win.editor();
+    // Bytes 1 and 2 would come back from the store as list delimiters.
+    QApplication::clipboard()->setText(QStringLiteral("a\u0001b\u0002c"));
+    editor.focusSection(2);
+    QTextCursor cursor = editor.liveBox()->textCursor();
+    cursor.setPosition(1);
+    editor.liveBox()->setTextCursor(cursor);
+    QTest::keyClick(editor.liveBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(win.sectionText(2), "<abc>");
+
+    win.command("btnLabel");
+    ASSERT_TRUE(editor.labelBox()->isVisible());
+    editor.labelBox()->clear();
+    QTest::keyClick(editor.labelBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor.labelBox()->text(), QStringLiteral("abc"));
+}
+
+TEST(NoteMenus, TheMenuKeyOnThePaneOpensTheMenuOfTheCurrentSection)
+{
+    MenuWindow win;
+    win.note("Key", QStringLiteral("text"));
+    win.editor().RefreshBox();
+    win.shown = nullptr;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(win.editor().pane(), &event);
+    QApplication::processEvents();
+    EXPECT_EQ(win.shown, win.menus().paneMenu()); // no section current
+
+    // In the live box the menu key opens the section menu of that section.
+    win.editor().focusSection(2);
+    EXPECT_EQ(win.boxMenu(), win.menus().textMenu());
+    EXPECT_EQ(win.editor().clickedSection(), 2);
+}
