@@ -422,6 +422,17 @@ TEST(NoteMenus, PasteInsertsInPlaceOfTheSelection)
         editor.liveBox()->setPlainText(QStringLiteral("<>"));
     }
 
+    // Get Local File Name: the chosen name in place of the selection; a cancel changes nothing.
+    editor.focusSection(2);
+    editor.liveBox()->selectAll();
+    ASSERT_EQ(win.boxMenu(), win.menus().textMenu());
+    win.menus().localFileChooser = [] { return QStringLiteral("/home/me/a b.txt"); };
+    win.choose(QStringLiteral("mnuTxt1_12"));
+    EXPECT_EQ(win.sectionText(2), "/home/me/a b.txt");
+    win.menus().localFileChooser = [] { return QString(); };
+    win.choose(QStringLiteral("mnuTxt1_12"));
+    EXPECT_EQ(win.sectionText(2), "/home/me/a b.txt");
+
     // Into the label when the label had the focus: the selection is replaced.
     win.command("btnLabel");
     const int label = editor.currentSection();

@@ -301,3 +301,19 @@ TEST(TreeClipboardUi, SendAsEMailStaysDisabledUntilMailExists)
     EXPECT_FALSE(win.menuItem("mnuSend_1")->isEnabled());
     EXPECT_FALSE(win.menuItem("mnuSendM_1")->isEnabled());
 }
+
+TEST(TreeClipboardUi, ALockedNotePutsNothingOnTheDesktopsClipboard)
+{
+    Window win;
+    (void)win.add("btnNewNote", "Bank");
+    for (int i = 0; i < 3; ++i) // define, confirm, and option 45's question
+        win.install.port.answerPassword("marmalade7");
+    win.command("btnEncrypt");
+    ASSERT_TRUE(win.controller->session().records().noteBuffer().isSealed());
+    ASSERT_FALSE(win.w().noteEditor()->editable());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    win.menuOn(win.tree().currentIndex());
+    win.menuItem("mnuTl_7")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(win.controller->notesTree().pasteAvailable());
+}
