@@ -236,6 +236,9 @@ public:
     bool pasteAvailable() const { return !m_clipCopies.empty() || !m_clipCut.empty(); }
     // True while a Cut waits for its Paste.
     bool cutPending() const { return !m_clipCut.empty(); }
+    // Item `index` of the shown tree was cut, or lies in a cut folder, and waits for its Paste:
+    // the tree shows it greyed.
+    bool cutWaiting(int index) const;
     // Puts the clipboard under the current folder (after the current note of an unsorted
     // folder). Cut items are moved there with their records; afterwards the clipboard holds
     // copies of them, so a further Paste makes copies. Copies get new record numbers, written

@@ -113,11 +113,24 @@ std::vector<int> NotesTree::itemsToClip()
     return chosenRoots(t);
 }
 
+bool NotesTree::cutWaiting(int index) const
+{
+    if (m_clipCut.empty() || m_clipCutFile != m_session.currentFileKey())
+        return false;
+    const TreeList& t = tree();
+    for (int at = index; t.isValidIndex(at); at = t.parent(at))
+        if (std::find(m_clipCut.begin(), m_clipCut.end(), t.item(at).data) != m_clipCut.end())
+            return true;
+    return false;
+}
+
 bool NotesTree::CopyItems()
 {
     const std::vector<int> roots = itemsToClip();
     if (roots.empty())
         return false;
+    const bool hadCut = !m_clipCut.empty();
+    const bool single = tree().selectedIndexes().size() <= 1;
     m_view.setBusy(true);
     std::vector<TreeItem> copies = recordBlocks(roots);
     m_view.setBusy(false);
@@ -126,6 +139,10 @@ bool NotesTree::CopyItems()
     m_clipCopies = std::move(copies);
     m_clipCut.clear();
     m_clipCutFile.clear();
+    if (single)
+        m_view.shownNoteToClipboard();
+    if (hadCut)
+        m_view.cutMarksChanged();
     return true;
 }
 
@@ -133,6 +150,7 @@ bool NotesTree::CutItems()
 {
     std::vector<int> roots = itemsToClip();
     TreeList& t = tree();
+    const bool single = t.selectedIndexes().size() <= 1;
     if (!roots.empty() && roots.front() == 0) {
         // The whole file: everything in it moves, the file itself stays for the user to delete.
         roots.clear();
@@ -149,6 +167,9 @@ bool NotesTree::CutItems()
     m_clipCut = std::move(cut);
     m_clipCutFile = m_session.currentFileKey();
     m_clipCopies.clear();
+    if (single)
+        m_view.shownNoteToClipboard();
+    m_view.cutMarksChanged();
     return true;
 }
 
@@ -188,6 +209,7 @@ bool NotesTree::pasteCut()
     if (m_clipCutFile == shownKey) {
         if (selectByData(t, m_clipCut) == 0) {
             m_clipCut.clear();
+            m_view.cutMarksChanged();
             m_view.beep();
             m_view.beep();
             return false;
@@ -208,6 +230,7 @@ bool NotesTree::pasteCut()
         if (!LoadTreeFile(dataSet, source, m_clipCutFile, sourcePath) ||
             selectByData(source, m_clipCut) == 0) {
             m_clipCut.clear();
+            m_view.cutMarksChanged();
             m_view.beep();
             m_view.beep();
             return false;
@@ -230,6 +253,7 @@ bool NotesTree::pasteCut()
     m_clipCopies = recordBlocks(roots);
     m_clipCut.clear();
     m_clipCutFile.clear();
+    m_view.cutMarksChanged();
 
     int folder = t.findData(targetData, TreeList::Match::Exact);
     if (folder < 0)

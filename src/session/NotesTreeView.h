@@ -35,6 +35,11 @@ public:
     virtual long chooseFileStyle(bool folderMode, long preselected) = 0;
     // Shows the icon picker next to the note pane; a pick comes back as NotesTree::SetItemIcon.
     virtual void showIconPicker() = 0;
+    // One item was cut or copied: the shown note goes on the desktop's clipboard as plain text
+    // too, for other programs.
+    virtual void shownNoteToClipboard() {}
+    // The items waiting for a Paste after a Cut changed (NotesTree::cutWaiting).
+    virtual void cutMarksChanged() {}
     // The folder picker: a file (its key in `fileKey`, empty for the shown file, and the key
     // chosen on return) and a folder of it, `preselect` marked first. The chosen item's data
     // string; empty when cancelled. A window without a picker cancels.

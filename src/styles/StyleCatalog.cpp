@@ -127,6 +127,19 @@ LoadNewNoteStyle(DataSetSession& session, long id, const std::string& now,
                         &tokens);
 }
 
+std::string ExpandUserValue(DataSetSession& session, int which, const std::string& now)
+{
+    std::string text = session.options().userText(which);
+    if (text.empty())
+        return text;
+    TokenContext tokens;
+    tokens.now = now;
+    tokens.counters = &session.serialCounters();
+    tokens.countersDirty = session.serialCountersDirtyFlag();
+    ExpandTokens(text, tokens);
+    return text;
+}
+
 LinkParameters LinkParameterValues(const std::string& stored, int sectionCount)
 {
     LinkParameters values{};

@@ -65,6 +65,10 @@ LoadedStyle
 LoadNewNoteStyle(DataSetSession& session, long id, const std::string& now,
                  std::function<std::string(const std::string&, const std::string&)> format = {});
 
+// User value 1, 2 or 3 (options 4 to 6) as the Paste menu inserts it: its date, time and serial
+// tokens expanded as in a new note (`now` is "YYYYMMDDhhmmss"); empty when the value is.
+std::string ExpandUserValue(DataSetSession& session, int which, const std::string& now);
+
 // Link parameters: a level-2 list of five section numbers (bookmark titles or file names, URLs,
 // descriptions, file contents, download URL). An empty, 0 or unreadable entry n means section n;
 // every value is limited to the section count.

@@ -3,10 +3,12 @@
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/LinkOpening.h"
+#include "mainwindow/ui/NoteMenus.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/frm1.h"
+#include "noteeditor/SectionMenu.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "platform/ModalCount.h"
 #include "platform/UserPort.h"
@@ -23,6 +25,7 @@
 #include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -85,6 +88,10 @@ void EditorController::connectEditor()
     NoteEditor* editor = m_parts.window->noteEditor();
     connect(editor, &NoteEditor::modified, this, [&session] { session.setNoteDirty(true); });
     connect(editor, &NoteEditor::linkActivated, this, &EditorController::openLink);
+    m_menus = new NoteMenus(m_parts, this);
+    // The menu opens once the mouse or key event that asked for it has finished.
+    connect(editor, &NoteEditor::menuRequested, m_menus, &NoteMenus::showMenu,
+            Qt::QueuedConnection);
     connect(editor, &NoteEditor::currentSectionChanged, this, [this](int section) {
         m_parts.window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
     });
@@ -187,6 +194,10 @@ bool EditorController::deleteCurrentSection()
 
 void EditorController::openLink(const QString& link)
 {
+    if (IsAttachmentLink(link.toStdString())) {
+        m_menus->showAttachMenu(QCursor::pos());
+        return;
+    }
     if (link.trimmed().startsWith(QLatin1String("ph#"), Qt::CaseInsensitive)) {
         m_parts.windowUi->beep(); // dialling arrives with the telephone support
         return;

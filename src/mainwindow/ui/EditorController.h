@@ -14,6 +14,7 @@ class QTimer;
 namespace norvo {
 
 class CommandRouter;
+class NoteMenus;
 class SpellChecker;
 
 class EditorController : public QObject, public NoteEncryptionView
@@ -27,6 +28,8 @@ public:
     // Connects the editor's signals and hooks; routes the editor's commands.
     void connectEditor();
     void addCommands(CommandRouter& router);
+    // The note pane's pop-up menus (made by connectEditor).
+    NoteMenus* noteMenus() const { return m_menus; }
     // Opens the speller's default dictionary; true when spelling is possible.
     bool openSpeller(const std::string& appDir);
 
@@ -58,6 +61,7 @@ private:
     MainParts& m_parts;
     std::unique_ptr<SpellChecker> m_speller;
     QTimer* m_indexTimer = nullptr;
+    NoteMenus* m_menus = nullptr;
 };
 
 } // namespace norvo

@@ -59,6 +59,7 @@ public:
     NotesTree& notesTree() { return *m_notesTree; }
     StylesView& stylesView() { return *m_styles; }
     NotesTreeUi& notesTreeUi() { return *m_treeUi; }
+    EditorController& editorController() { return *m_editor; }
     const TreePictures& treePictures() const { return *m_pictures; }
     const CommandRouter& commands() const { return *m_router; }
     FindController& find() { return *m_find; }

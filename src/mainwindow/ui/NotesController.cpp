@@ -7,6 +7,8 @@
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmTlPick.h"
+#include "noteeditor/ui/NoteEditor.h"
+#include "noteeditor/ui/SectionLabelBox.h"
 #include "platform/ModalCount.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
@@ -15,11 +17,13 @@
 #include "styles/StylesView.h"
 #include "styles/ui/frmStySel.h"
 #include "widgets/ui/QtText.h"
+#include "widgets/ui/TreeListModel.h"
 #include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -47,6 +51,11 @@ NotesController::NotesController(MainParts& parts, QObject* parent)
 
 void NotesController::connectTree()
 {
+    // Cut items stay in the tree, greyed, until their Paste moves them.
+    if (auto* model = qobject_cast<TreeListModel*>(m_parts.window->noteTreeView()->model()))
+        model->setDimmed([this](int item) {
+            return m_parts.session->view() == kNotesView && m_parts.notes->cutWaiting(item);
+        });
     m_parts.treeUi->setStyleMenuHandler(
         [this](int item) { (void)m_parts.styleDefaults->PopMnuSetStyle(item); });
     m_parts.treeUi->setIconTarget([this](int icon) {
@@ -192,10 +201,13 @@ void NotesController::editCommand(EditAction action)
             else
                 rich->paste();
         } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            auto* label = qobject_cast<SectionLabelBox*>(line);
             if (action == EditAction::Cut)
                 line->cut();
             else if (action == EditAction::Copy)
                 line->copy();
+            else if (label)
+                label->pasteClean();
             else
                 line->paste();
         }
@@ -326,6 +338,27 @@ void NotesController::lockPanelClick()
 void NotesController::beep()
 {
     m_parts.windowUi->beep();
+}
+
+void NotesController::shownNoteToClipboard()
+{
+    NoteEditor* editor = m_parts.window->noteEditor();
+    const bool sealed = m_parts.session->records().noteBuffer().isSealed();
+    // A locked note shows only its notice: there is no text to give away.
+    if (editor->sectionCount() == 0 || (sealed && !editor->editable()))
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(editor->NoteAsText());
+    // The desktop's clipboard managers keep no history of an encrypted note's text.
+    if (sealed)
+        mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void NotesController::cutMarksChanged()
+{
+    m_parts.window->noteTreeView()->viewport()->update();
 }
 
 void NotesController::setBusy(bool busy)

@@ -33,6 +33,8 @@ public:
 
     // NotesTreeView
     void beep() override;
+    void shownNoteToClipboard() override;
+    void cutMarksChanged() override;
     void setBusy(bool busy) override;
     void setCaption(const std::string& caption) override;
     void setStatusText(const std::string& text) override;

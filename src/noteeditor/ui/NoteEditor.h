@@ -90,6 +90,28 @@ public:
     void selectRange(int section, std::size_t start, std::size_t length) override;
     void replaceSectionText(int section, const std::string& text) override;
 
+    // ---- Pop-up menus and insertions ----------------------------------------------------------
+    // The box the section menu works on: the label box when it had the focus as the menu was
+    // asked for, else the text box.
+    bool labelTargeted() const { return m_menuOnLabel && m_labelSection > 0; }
+    QString targetSelection() const;
+    bool targetCanUndo() const;
+    void undoInTarget();
+    void cutFromTarget();
+    // Puts the selection on the clipboard as plain text, non-breaking spaces as blanks.
+    void copyFromTarget();
+    // Replaces the target's selection with `text` as the user's own edit, showing the current
+    // section's box (or the clicked section's) first. False when nothing can take it.
+    bool insertIntoTarget(const QString& text);
+    void selectAllInTarget();
+    // Turns the blanks of the text box's selection into non-breaking spaces, so that a file name
+    // chosen by selecting it is painted as one link word from then on.
+    void selectionAsOneWord();
+    // The clicked section becomes the current one when none is (before Delete Section).
+    void makeClickedCurrent();
+    // Asks for the section menu from the keyboard, at the current section's caret.
+    void requestMenuFromKeyboard();
+
     // ---- Scrolling ----------------------------------------------------------------------------
     void page(bool down);
     const SectionStack& stack() const { return m_stack; }
@@ -124,6 +146,9 @@ signals:
     // The first change after a load or a save (MarkModified).
     void modified();
     void linkActivated(const QString& link);
+    // A right click (or the menu key) on the pane: `link` is the link word under the pointer.
+    // The clicked section is set before.
+    void menuRequested(const QPoint& globalPos, bool keyboard, const QString& link);
     void currentSectionChanged(int section);
     void textDropped(const QString& text);
     void filesDropped(const QStringList& paths);
@@ -144,6 +169,8 @@ private:
     void ensureCaretVisible();
     void commitLabel();
     void activateAt(const QPointF& point);
+    void requestMenuAt(const QPointF& point, const QPoint& globalPos);
+    void requestMenuInBox(const QPoint& boxPos, const QPoint& globalPos, bool keyboard);
     void paintPane(QPainter& painter, const QRect& clip);
     void startDragOut();
     bool ScrollSectionIntoView(int i);
@@ -171,6 +198,7 @@ private:
     bool m_editable = false;
     bool m_stylesView = false;
     bool m_insertMode = false;
+    bool m_menuOnLabel = false;
     bool m_replacing = false;
     bool m_suppressScroll = false;
     // Where a note dragged out as a file is written, for the length of the drag.

@@ -3,6 +3,7 @@
 #include "noteeditor/ui/NoteEditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -66,6 +67,10 @@ void NotePane::mouseMoveEvent(QMouseEvent* event)
 
 void NotePane::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        m_editor.requestMenuAt(event->position(), event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() == Qt::LeftButton && !m_dragging && m_pressPos.x() >= 0)
         m_editor.activateAt(event->position());
     m_pressPos = QPointF(-1, -1);
@@ -109,6 +114,12 @@ void NotePane::dropEvent(QDropEvent* event)
         event->accept();
         emit m_editor.textDropped(data->text());
     }
+}
+
+void NotePane::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        m_editor.requestMenuFromKeyboard();
 }
 
 const LinkHit* NotePane::linkAt(const QPointF& point) const

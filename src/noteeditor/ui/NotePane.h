@@ -26,6 +26,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The menu key; the mouse's menu comes with the right button's release.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     const LinkHit* linkAt(const QPointF& point) const;

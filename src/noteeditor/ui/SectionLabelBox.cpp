@@ -1,7 +1,11 @@
 #include "noteeditor/ui/SectionLabelBox.h"
 
+#include "noteeditor/SectionMenu.h"
 #include "noteeditor/TypingEdits.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 namespace norvo {
@@ -47,8 +51,25 @@ void SectionLabelBox::cycleCase()
     setSelection(start, static_cast<int>(changed.size()));
 }
 
+void SectionLabelBox::pasteClean()
+{
+    if (isReadOnly())
+        return;
+    // A label is one line: the text up to its first line break, as QLineEdit pastes it.
+    QString text =
+        QString::fromStdString(CleanPastedText(QApplication::clipboard()->text().toStdString()));
+    text = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    if (!text.isEmpty())
+        replaceRange(hasSelectedText() ? selectionStart() : cursorPosition(),
+                     hasSelectedText() ? selectionEnd() : cursorPosition(), text);
+}
+
 void SectionLabelBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClean();
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if (mods == Qt::ControlModifier) {
@@ -80,6 +101,12 @@ void SectionLabelBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void SectionLabelBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->pos(), event->globalPos(),
+                       event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace norvo

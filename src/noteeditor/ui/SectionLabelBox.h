@@ -19,10 +19,18 @@ public:
     std::function<QString()> dateText;
     std::function<QString()> timeText;
 
+    // Pastes the clipboard's text without the bytes that delimit stored lists (CleanPastedText).
+    void pasteClean();
+
     // Another label is being edited: Shift+F3 starts again at upper case.
     void resetCaseCycle() { m_casePosition = -1; }
 
+signals:
+    // The box's own menu is replaced by the note pane's section menu.
+    void menuRequested(const QPoint& pos, const QPoint& globalPos, bool keyboard);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,9 +1,12 @@
 #include "noteeditor/ui/SectionTextBox.h"
 
+#include "noteeditor/SectionMenu.h"
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextLayout.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -69,8 +72,8 @@ void SectionTextBox::cycleCase()
 {
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
-        const std::string utf8 = toPlainText().toStdString();
-        const std::string before = toPlainText().left(cursor.position()).toStdString();
+        const std::string utf8 = text().toStdString();
+        const std::string before = text().left(cursor.position()).toStdString();
         const Range word = WordAt(utf8, before.size());
         if (word.start == word.end)
             return;
@@ -98,7 +101,7 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     const auto byteCaret = [this] {
-        return toPlainText().left(textCursor().position()).toStdString().size();
+        return text().left(textCursor().position()).toStdString().size();
     };
     const auto apply = [this](const TextEdit& edit) {
         const QString text = QString::fromStdString(edit.text);
@@ -108,10 +111,10 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
     if (mods == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_Backspace:
-            apply(DeleteWordLeft(toPlainText().toStdString(), byteCaret()));
+            apply(DeleteWordLeft(text().toStdString(), byteCaret()));
             return;
         case Qt::Key_Delete:
-            apply(DeleteWordRight(toPlainText().toStdString(), byteCaret()));
+            apply(DeleteWordRight(text().toStdString(), byteCaret()));
             return;
         case Qt::Key_D:
             if (dateText)
@@ -169,6 +172,29 @@ void SectionTextBox::focusOutEvent(QFocusEvent* event)
     // A menu of the box or of the pane keeps the box live.
     if (event->reason() != Qt::PopupFocusReason)
         emit lostFocus();
+}
+
+QString SectionTextBox::text() const
+{
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+void SectionTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QString text = QString::fromStdString(CleanPastedText(source->text().toStdString()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    textCursor().insertText(text);
+    ensureCursorVisible();
+}
+
+void SectionTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->pos(), event->globalPos(),
+                       event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace norvo

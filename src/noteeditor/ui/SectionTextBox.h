@@ -16,6 +16,9 @@ public:
     explicit SectionTextBox(QWidget* parent = nullptr);
 
     void setTabStop(qreal px);
+    // The text with line breaks as "\n" and non-breaking spaces kept (toPlainText turns them
+    // into blanks, and a file name or an attachment link would fall apart into words).
+    QString text() const;
     // Wrapped lines of the text as the box shows it.
     int wrappedLineCount() const;
     // The wrapped line of the caret (selection end when `end`), from 0.
@@ -26,6 +29,8 @@ public:
     std::function<QString()> timeText;
 
 signals:
+    // The box's own menu is replaced by the note pane's section menu.
+    void menuRequested(const QPoint& pos, const QPoint& globalPos, bool keyboard);
     void moveRequested(bool up);
     void pageRequested(bool down);
     // A mouse selection reached above (-1) or below (1) the pane showing the box.
@@ -35,6 +40,9 @@ signals:
     void lostFocus();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Pasted and dropped text loses the bytes that delimit stored lists (CleanPastedText).
+    void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

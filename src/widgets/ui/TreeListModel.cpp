@@ -346,6 +346,8 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ForegroundRole:
+        if (m_dimmed && m_dimmed(listIndex))
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         if (it.colour == TreeItem::kDefaultColour)
             return {};
         return QColor(static_cast<int>((it.colour >> 16) & 0xFF),

@@ -56,6 +56,8 @@ public:
     void setPictureProvider(PictureProvider provider);
     static QIcon defaultPicture(int picture, bool hasChildren);
 
+    // Items the predicate names are drawn greyed (a cut item waiting for its Paste).
+    void setDimmed(std::function<bool(int item)> dimmed) { m_dimmed = std::move(dimmed); }
     // Rebuilds everything from the list; for a list that changed without telling its
     // observers, or after it was attached late.
     void reset();
@@ -103,6 +105,7 @@ private:
 
     TreeList* m_list = nullptr;
     PictureProvider m_pictures;
+    std::function<bool(int)> m_dimmed;
     mutable QHash<quint64, QIcon> m_iconCache;
 
     // While an insertion is being announced: cache indexes from m_shiftFrom on are that many

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QTest>
 #include <QTextCursor>
 #include <QUrl>
@@ -213,6 +214,9 @@ TEST(TreeClipboardUi, EditMenuFollowsTheWidgetWithTheFocus)
     EXPECT_FALSE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
     win.command("btnCopy");
     EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
+    // One item copied: its note is on the desktop's clipboard too, as plain text.
+    EXPECT_EQ(QApplication::clipboard()->text(), win.w().noteEditor()->NoteAsText());
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Plan")));
     const int before = win.tree().count();
     win.command("btnPaste");
     EXPECT_EQ(win.tree().count(), before + 1);
@@ -235,4 +239,81 @@ TEST(TreeClipboardUi, EditMenuFollowsTheWidgetWithTheFocus)
     EXPECT_EQ(QApplication::clipboard()->text(), box->toPlainText());
     EXPECT_TRUE(win.w().isToolEnabled(QStringLiteral("btnPaste")));
     EXPECT_EQ(win.tree().count(), before + 1); // the tree was not touched
+}
+
+TEST(TreeClipboardUi, CutItemsAreGreyedUntilTheirPaste)
+{
+    Window win;
+    (void)win.add("btnNewFldr", "Projects");
+    win.controller->notesTree().SelectItem(0);
+    (void)win.add("btnNewNote", "Plan");
+    win.controller->notesTree().SelectItem(0);
+    (void)win.add("btnNewNote", "Other");
+    const QAbstractItemModel* model = win.w().noteTreeView()->model();
+    const auto foreground = [&](int item) {
+        const auto* tree = static_cast<const TreeListModel*>(model);
+        return tree->data(tree->indexOf(item), Qt::ForegroundRole);
+    };
+    const QVariant grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    const auto at = [&](const char* text) {
+        for (int i = 0; i < win.tree().count(); ++i)
+            if (win.tree().item(i).text == text)
+                return i;
+        return -1;
+    };
+    // The tree sorts its items: they are found by their titles.
+    const int note = at("Plan");
+    ASSERT_GT(note, 0);
+    ASSERT_NE(foreground(note), grey);
+
+    win.menuOn(note);
+    win.menuItem("mnuTl_6")->trigger(); // Cut
+    EXPECT_EQ(foreground(note), grey);
+    EXPECT_NE(foreground(at("Other")), grey);
+    EXPECT_NE(foreground(at("Projects")), grey);
+    // The cut note is on the desktop's clipboard as text, as a copied one would be.
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Plan")));
+
+    win.menuOn(at("Projects"));
+    win.menuItem("mnuTl_8")->trigger(); // Paste: the note moves under the folder
+    for (int i = 0; i < win.tree().count(); ++i)
+        EXPECT_NE(foreground(i), grey) << win.tree().item(i).text;
+
+    // Cutting a folder greys what it holds; a Copy instead ends the wait.
+    ASSERT_EQ(win.tree().parent(at("Plan")), at("Projects"));
+    win.menuOn(at("Projects"));
+    win.menuItem("mnuTl_6")->trigger();
+    EXPECT_EQ(foreground(at("Plan")), grey);
+    win.menuOn(at("Other"));
+    win.menuItem("mnuTl_7")->trigger();
+    EXPECT_NE(foreground(at("Plan")), grey);
+}
+
+TEST(TreeClipboardUi, SendAsEMailStaysDisabledUntilMailExists)
+{
+    Window win;
+    const int note = win.add("btnNewNote", "Plan");
+    win.menuOn(note);
+    ASSERT_EQ(win.shownMenu, win.ui().treeMenu());
+    ASSERT_TRUE(win.menuItem("mnuSend_0"));
+    EXPECT_TRUE(win.menuItem("mnuSend_0")->isEnabled());
+    ASSERT_TRUE(win.menuItem("mnuSend_1"));
+    EXPECT_FALSE(win.menuItem("mnuSend_1")->isEnabled());
+    EXPECT_FALSE(win.menuItem("mnuSendM_1")->isEnabled());
+}
+
+TEST(TreeClipboardUi, ALockedNotePutsNothingOnTheDesktopsClipboard)
+{
+    Window win;
+    (void)win.add("btnNewNote", "Bank");
+    for (int i = 0; i < 3; ++i) // define, confirm, and option 45's question
+        win.install.port.answerPassword("marmalade7");
+    win.command("btnEncrypt");
+    ASSERT_TRUE(win.controller->session().records().noteBuffer().isSealed());
+    ASSERT_FALSE(win.w().noteEditor()->editable());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    win.menuOn(win.tree().currentIndex());
+    win.menuItem("mnuTl_7")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(win.controller->notesTree().pasteAvailable());
 }
