@@ -126,6 +126,10 @@ void TreeListView::applyAllExpanded()
     const Guard guard(m_syncing);
     const TreeList& list = *m_model->list();
     for (int i = 0; i < list.count(); ++i) {
+        // Only a folder with children can be expanded: the notes, most of a large file, are
+        // passed over without asking the view.
+        if (!m_model->itemHasChildren(i))
+            continue;
         const QModelIndex index = m_model->indexOf(i);
         if (isExpanded(index) != list.item(i).expanded)
             setExpanded(index, list.item(i).expanded);
