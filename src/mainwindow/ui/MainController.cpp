@@ -249,8 +249,9 @@ void MainController::handOffReceived(const QString& line)
 void MainController::raiseWindow()
 {
     frm1& w = *m_window;
+    // Back as it was before it was minimised: showNormal() would also undo a maximised window.
     if (w.isMinimized())
-        w.showNormal();
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     if (!w.isVisible())
         w.show();
     w.raise();

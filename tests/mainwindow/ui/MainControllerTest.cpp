@@ -136,6 +136,20 @@ TEST(MainController, StartingMinimisedStillOpensTheDataSet)
     controller->window().close();
 }
 
+TEST(MainController, ASecondCopyBringsTheWindowBackAsItWas)
+{
+    Installation install;
+    auto controller = install.start();
+    frm1& w = controller->window();
+    w.showMaximized();
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(w.isMinimized());
+    controller->raiseWindow();
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isMaximized());
+    w.close();
+}
+
 TEST(MainController, AFailedOpenLeavesTheWindowEmpty)
 {
     Installation install;
