@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace norvo {
 
@@ -76,6 +78,13 @@ void buildMessageBox(QMessageBox& box, const QString& text, int code, const QStr
     box.setWindowTitle(title);
     box.setIcon(iconFor(iconOf(code)));
     box.setStandardButtons(buttonsFor(buttonsOf(code)));
+    // A one-line message would give a box of a few words' width with the icon against the
+    // buttons: the box is at least about forty characters wide, as desktop message boxes are.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().averageCharWidth() * 40;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     // Escape and the close box give the answer of a box closed without a choice.
     const int dismiss = dismissAnswerOf(code);
     for (const ButtonAnswer& ba : kButtonAnswers)

@@ -349,3 +349,21 @@ TEST(QtUserPort, TurnsFileFiltersIntoDialogFilters)
 
 } // namespace
 } // namespace norvo
+
+namespace norvo {
+namespace {
+
+TEST(MessageBox, AShortMessageStillGetsADesktopWidthAndKeepsItsText)
+{
+    QMessageBox box;
+    buildMessageBox(box, QStringLiteral("Done.\r\n<b>2</b> notes"), MsgCode::OkInformation,
+                    QStringLiteral("Norvo!"));
+    box.show();
+    EXPECT_GE(box.width(), box.fontMetrics().averageCharWidth() * 40);
+    EXPECT_EQ(box.text(), "Done.\n<b>2</b> notes");
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    box.close();
+}
+
+} // namespace
+} // namespace norvo
