@@ -89,6 +89,7 @@ namespace {
 constexpr int kLabelX = 120;
 // One slice of the idle pass that measures estimated sections.
 constexpr qint64 kIdleSliceNs = 4'000'000;
+constexpr std::size_t kLongText = 8000;
 
 } // namespace
 
@@ -260,7 +261,14 @@ void NoteEditor::measureSomeWhileIdle()
     QElapsedTimer clock;
     clock.start();
     bool changed = false;
-    for (int k = m_stack.nextEstimated(); k != 0; k = m_stack.nextEstimated(k + 1)) {
+    // What lies below the view is what the user scrolls to next: it goes first.
+    int k = m_stack.nextEstimated(first);
+    if (k == 0)
+        k = m_stack.nextEstimated();
+    for (bool any = false; k != 0; k = m_stack.nextEstimated(k + 1), any = true) {
+        // A long text is shaped in one go: it gets a slice of its own.
+        if (any && m_stack.at(k).text.size() > kLongText)
+            break;
         if (k == m_live)
             changed = m_stack.growSection(k, m_box->wrappedLineCount()) || changed;
         else
