@@ -285,14 +285,6 @@ void SectionStack::layoutAll(Sizing sizing)
         layoutSection(i, sizing);
 }
 
-void SectionStack::relayoutFrom(int i, Sizing sizing)
-{
-    for (int k = std::max(1, i); k <= count(); ++k) {
-        at(k).needsMeasuring = true;
-        layoutSection(k, sizing);
-    }
-}
-
 bool SectionStack::measure(int i)
 {
     if (i < 1 || i > count() || !(at(i).estimated || at(i).needsMeasuring))

@@ -34,7 +34,8 @@ public:
 
 struct EditorMetrics;
 // The wrapped lines `text` is likely to take at `width`: each paragraph's characters at the
-// average character width (a tab a tab stop), rounded up, at least one line a paragraph.
+// average character width (a tab to the next tab stop) over the width less three characters,
+// the part of a line a word that does not fit leaves empty; at least one line a paragraph.
 int EstimateLineCount(std::string_view text, int width, const EditorMetrics& metrics);
 
 // Font-derived sizes of the pane (MeasureFonts) and the pane's own size (set by the window's
@@ -141,8 +142,6 @@ public:
     // Places section i under section i - 1 and sizes it when it needs measuring.
     void layoutSection(int i, Sizing sizing = Sizing::Measure);
     void layoutAll(Sizing sizing = Sizing::Measure);
-    // Marks sections from i on as needing measuring and lays them out.
-    void relayoutFrom(int i, Sizing sizing = Sizing::Measure);
     // Measures an estimated section and restacks the ones below; a section wholly above the
     // view moves the scroll value by its change, so the view stays still. True when its height
     // changed.
