@@ -1,7 +1,9 @@
 // The note editor on a note of 500 sections and about 1 MB of text, in a 900 x 700 editor:
-// opening it until it is drawn (target 150 ms), a keystroke in its last section with the drawing
-// it causes (target 10 ms), and saving it through the record file (target 20 ms). Every
-// iteration is timed on its own; the counters give the median and the slowest one in ms.
+// opening it until it is drawn (target 60 ms), a keystroke in its last section and in one of its
+// 40 KB sections with the drawing it causes (target 10 ms at the slowest key), a keystroke in a
+// note of one 1 MB section (target 16 ms), and saving it through the record file (target 20 ms).
+// Every iteration is timed on its own; the counters give the median and the slowest one in ms.
+// The keystroke runs start once the editor's idle pass has measured the whole note.
 
 #include "dataset/DataSet.h"
 #include "dataset/DataSetHooks.h"
@@ -154,6 +156,15 @@ private:
     std::vector<double> m_ms;
 };
 
+template <typename Work> void timed(benchmark::State& state, Samples& samples, Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    samples.add(elapsed);
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+}
+
 struct ShownEditor
 {
     ShownEditor()
@@ -162,16 +173,32 @@ struct ShownEditor
         editor.show();
         (void)QTest::qWaitForWindowExposed(&editor);
     }
+    // Lets the idle pass finish, as a pause before typing does.
+    void settle()
+    {
+        while (editor.measuring())
+            QApplication::processEvents();
+        QApplication::processEvents();
+    }
     NoteEditor editor;
 };
 
-template <typename Work> void timed(benchmark::State& state, Samples& samples, Work&& work)
+// Letters and blanks typed one key at a time at the end of the live section.
+void typeAtEnd(benchmark::State& state, NoteEditor& editor, Samples& samples)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    samples.add(elapsed);
-    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    SectionTextBox* box = editor.liveBox();
+    box->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    const std::string letters = "the quick brown fox jumps over the lazy dog ";
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const char c = letters[k++ % letters.size()];
+        const Qt::Key key = c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
+        timed(state, samples, [&] {
+            QTest::keyClick(box, key);
+            QApplication::processEvents();
+        });
+    }
 }
 
 void BM_OpenNoteOf500Sections(benchmark::State& state)
@@ -204,21 +231,10 @@ void BM_KeystrokeInLastSection(benchmark::State& state)
     ShownEditor shown;
     NoteEditor& editor = shown.editor;
     editor.BuildNote(note, true);
+    shown.settle();
     editor.focusSection(editor.sectionCount());
-    SectionTextBox* box = editor.liveBox();
-    box->moveCursor(QTextCursor::End);
-    QApplication::processEvents();
-    const std::string letters = "the quick brown fox jumps over the lazy dog ";
-    std::size_t k = 0;
     Samples samples;
-    for (auto _ : state) {
-        const char c = letters[k++ % letters.size()];
-        const Qt::Key key = c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
-        timed(state, samples, [&] {
-            QTest::keyClick(box, key);
-            QApplication::processEvents();
-        });
-    }
+    typeAtEnd(state, editor, samples);
     samples.report(state);
     state.counters["section_bytes"] = static_cast<double>(editor.sections().back().text.size());
 }
@@ -234,23 +250,40 @@ void BM_KeystrokeInLongSection(benchmark::State& state)
     ShownEditor shown;
     NoteEditor& editor = shown.editor;
     editor.BuildNote(note, true);
+    shown.settle();
     editor.focusSection(kLongSections.back());
-    SectionTextBox* box = editor.liveBox();
-    box->moveCursor(QTextCursor::End);
-    QApplication::processEvents();
     Samples samples;
-    for (auto _ : state) {
-        timed(state, samples, [&] {
-            QTest::keyClick(box, Qt::Key_X);
-            QApplication::processEvents();
-        });
-    }
+    typeAtEnd(state, editor, samples);
     samples.report(state);
 }
 BENCHMARK(BM_KeystrokeInLongSection)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(100);
+    ->Iterations(300);
+
+// A note of one section holding the whole megabyte (a pasted book).
+void BM_KeystrokeInOneMegabyteSection(benchmark::State& state)
+{
+    std::string text;
+    for (const NoteSection& s : bigNote()) {
+        if (!text.empty())
+            text += "\r\n";
+        text += s.text;
+    }
+    ShownEditor shown;
+    NoteEditor& editor = shown.editor;
+    editor.BuildNote({{1, "", text}}, true);
+    shown.settle();
+    editor.focusSection(1);
+    Samples samples;
+    typeAtEnd(state, editor, samples);
+    samples.report(state);
+    state.counters["section_bytes"] = static_cast<double>(editor.sections().front().text.size());
+}
+BENCHMARK(BM_KeystrokeInOneMegabyteSection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 
 // The note's sections taken from the editor and written as the note's record, as a save does;
 // between saves one letter is typed so that every save writes a changed note.

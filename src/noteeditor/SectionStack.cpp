@@ -53,6 +53,33 @@ std::string CheckTitle(std::string_view text)
     return line.empty() ? std::string(kNoTitle) : std::string(line);
 }
 
+int EstimateLineCount(std::string_view text, int width, const EditorMetrics& metrics)
+{
+    const long long average = std::max(1, metrics.averageCharWidth);
+    const long long tab = std::max(1, metrics.tabWidth);
+    // Lines break at word boundaries, so each one ends about half a word short of the width.
+    const long long usable = std::max<long long>(average, width - 3 * average);
+    int lines = 0;
+    long long x = 0;
+    const auto endParagraph = [&] {
+        lines += static_cast<int>(std::max<long long>(1, (x + usable - 1) / usable));
+        x = 0;
+    };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c == '\r' || c == '\n') {
+            if (!(c == '\n' && k > 0 && text[k - 1] == '\r'))
+                endParagraph();
+        } else if (c == '\t') {
+            x = (x / tab + 1) * tab;
+        } else if ((c & 0xC0) != 0x80) {
+            x += average;
+        }
+    }
+    endParagraph();
+    return lines;
+}
+
 // ---- Metrics
 // -------------------------------------------------------------------------------------
 
@@ -96,6 +123,7 @@ void SectionStack::load(const std::vector<NoteSection>& sections)
         m_sections.push_back(std::move(entry));
     }
     m_scrollValue = 0;
+    m_scrollShift = 0;
 }
 
 std::vector<NoteSection> SectionStack::sections() const
@@ -111,6 +139,7 @@ void SectionStack::clear()
 {
     m_sections.clear();
     m_scrollValue = 0;
+    m_scrollShift = 0;
     m_scrollMaximum = 0;
     m_scrollEnabled = false;
 }
@@ -162,7 +191,9 @@ void SectionStack::insertSection(int p, int kind)
     m_sections.insert(m_sections.begin() + (p - 1), std::move(fresh));
     if (at(p).kind == 3)
         numberLabel(p);
-    relayoutFrom(p);
+    // The texts below did not change: they keep their line counts (or estimates).
+    for (int k = p; k <= count(); ++k)
+        layoutSection(k, k == p ? Sizing::Measure : Sizing::Estimate);
 }
 
 int SectionStack::deleteSection(int p)
@@ -174,7 +205,8 @@ int SectionStack::deleteSection(int p)
         updateScrollRange(true);
         return 0;
     }
-    relayoutFrom(std::min(p, count()));
+    for (int k = std::min(p, count()); k <= count(); ++k)
+        layoutSection(k, Sizing::Estimate);
     updateScrollRange(true);
     return std::clamp(p, 1, count());
 }
@@ -185,7 +217,8 @@ bool SectionStack::moveSection(int p, bool up)
         return false;
     const int q = up ? p - 1 : p + 1;
     std::swap(at(p), at(q));
-    relayoutFrom(std::min(p, q));
+    for (int k = std::min(p, q); k <= count(); ++k)
+        layoutSection(k, Sizing::Estimate);
     return true;
 }
 
@@ -207,11 +240,11 @@ void SectionStack::numberLabel(int i)
 // ---- Layout
 // --------------------------------------------------------------------------------------
 
-void SectionStack::layoutSection(int i)
+void SectionStack::layoutSection(int i, Sizing sizing)
 {
     StackSection& s = at(i);
     const EditorMetrics& m = m_metrics;
-    s.top = i == 1 ? -m_scrollValue * 10 + m.sectionGap
+    s.top = i == 1 ? -(m_scrollValue * 10 + m_scrollShift) + m.sectionGap
                    : at(i - 1).top + at(i - 1).height + m.sectionGap;
     int width = 0;
     switch (s.kind) {
@@ -234,26 +267,85 @@ void SectionStack::layoutSection(int i)
     if (s.kind != 1)
         s.textLeft += kLabelGap;
     width = std::max(width, kMinTextWidth);
-    if (s.needsMeasuring || width != s.textWidth) {
+    const bool measure = sizing == Sizing::Measure;
+    if (s.needsMeasuring || width != s.textWidth || (measure && s.estimated)) {
         s.needsMeasuring = false;
         s.textWidth = width;
-        s.lineCount = std::max(1, m_measurer.lineCount(i, s.text, width));
+        s.estimated = !measure;
+        s.lineCount = std::max(1, measure ? m_measurer.lineCount(i, s.text, width)
+                                          : EstimateLineCount(s.text, width, m));
         s.height = s.lineCount * m.lineHeight + kBoxSlack;
     }
     s.bottom = s.top + s.height;
 }
 
-void SectionStack::layoutAll()
+void SectionStack::layoutAll(Sizing sizing)
 {
     for (int i = 1; i <= count(); ++i)
-        layoutSection(i);
+        layoutSection(i, sizing);
 }
 
-void SectionStack::relayoutFrom(int i)
+bool SectionStack::measure(int i)
 {
-    for (int k = std::max(1, i); k <= count(); ++k) {
-        at(k).needsMeasuring = true;
-        layoutSection(k);
+    if (i < 1 || i > count() || !(at(i).estimated || at(i).needsMeasuring))
+        return false;
+    const int anchor = firstInView();
+    const int before = at(i).height;
+    layoutSection(i, Sizing::Measure);
+    const int change = at(i).height - before;
+    if (change == 0)
+        return false;
+    restackFrom(i + 1);
+    if (i < anchor)
+        shiftView(change);
+    updateScrollRange(false);
+    return true;
+}
+
+void SectionStack::measureView(int margin)
+{
+    // Upwards from the first section in view: those are above it and keep the view still.
+    for (int k = firstInView() - 1; k >= 1 && at(k).bottom > -margin; --k)
+        (void)measure(k);
+    for (int k = firstInView(); k <= count() && at(k).top < m_metrics.paneHeight + margin; ++k)
+        (void)measure(k);
+}
+
+void SectionStack::measureTail(int height)
+{
+    int covered = 0;
+    for (int k = count(); k >= 1 && covered < height; --k) {
+        (void)measure(k);
+        covered += at(k).height + m_metrics.sectionGap;
+    }
+}
+
+int SectionStack::nextEstimated(int from) const
+{
+    for (int k = std::max(1, from); k <= count(); ++k)
+        if (at(k).estimated || at(k).needsMeasuring)
+            return k;
+    return 0;
+}
+
+int SectionStack::firstInView() const
+{
+    const auto it =
+        std::lower_bound(m_sections.begin(), m_sections.end(), 0,
+                         [](const StackSection& s, int value) { return s.bottom <= value; });
+    return static_cast<int>(it - m_sections.begin()) + 1;
+}
+
+void SectionStack::shiftView(int twips)
+{
+    // The view cannot rise above the stack's top.
+    twips = std::max(twips, -(m_scrollValue * 10 + m_scrollShift));
+    const int offset = m_scrollValue * 10 + m_scrollShift + twips;
+    m_scrollValue = (offset + 5) / 10;
+    m_scrollShift = offset - m_scrollValue * 10;
+    for (StackSection& s : m_sections) {
+        s.top -= twips;
+        s.bottom -= twips;
     }
 }
 
@@ -271,6 +363,7 @@ bool SectionStack::growSection(int i, int lines)
     StackSection& s = at(i);
     lines = std::max(1, lines);
     s.needsMeasuring = false;
+    s.estimated = false;
     if (lines == s.lineCount)
         return false;
     s.lineCount = lines;
@@ -330,20 +423,38 @@ void SectionStack::updateScrollRange(bool reset)
 bool SectionStack::scrollTo(int value)
 {
     value = std::clamp(value, 0, std::max(0, m_scrollMaximum));
-    const int delta = value - m_scrollValue;
-    if (delta == 0)
+    // At the top the first section sits exactly one gap down.
+    const int shift = value == 0 ? 0 : m_scrollShift;
+    const int move = (value - m_scrollValue) * 10 + shift - m_scrollShift;
+    if (move == 0)
         return false;
     for (StackSection& s : m_sections) {
-        s.top -= delta * 10;
-        s.bottom -= delta * 10;
+        s.top -= move;
+        s.bottom -= move;
     }
     m_scrollValue = value;
+    m_scrollShift = shift;
     return true;
 }
 
 bool SectionStack::scrollSectionIntoView(int i, int caretLine)
 {
-    if (i < 1 || i > count() || !m_scrollEnabled)
+    if (i < 1 || i > count())
+        return false;
+    // The section and the ones that will share the view with it are measured first, so that
+    // the view lands where it aims.
+    (void)measure(i);
+    int covered = 0;
+    for (int k = i - 1; k >= 1 && covered < m_metrics.paneHeight; --k) {
+        (void)measure(k);
+        covered += at(k).height + m_metrics.sectionGap;
+    }
+    covered = 0;
+    for (int k = i + 1; k <= count() && covered < m_metrics.paneHeight; ++k) {
+        (void)measure(k);
+        covered += at(k).height + m_metrics.sectionGap;
+    }
+    if (!m_scrollEnabled)
         return false;
     bool scrolled = false;
     if (at(i).top < 0)

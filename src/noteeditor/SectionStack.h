@@ -7,6 +7,11 @@
 // scrolled above it has a negative top. Sections are stacked one gap apart, the first one gap
 // below the top of an unscrolled pane. A section is as high as its wrapped lines plus 60 twips.
 // The scroll bar counts in units of 10 twips; its maximum is the stack's whole height / 10.
+//
+// Estimates. Shaping the text of a long note is the slow part of showing it, so a section may be
+// sized by an estimate (its characters, line breaks and the average character width) until it
+// is measured: in and near the view, on demand, or by the window's idle pass. Measuring a
+// section above the view moves the scroll value with it, so what is on screen stays still.
 
 #include "records/NoteRecord.h"
 
@@ -27,6 +32,12 @@ public:
     virtual int labelWidth(const std::string& label) = 0;
 };
 
+struct EditorMetrics;
+// The wrapped lines `text` is likely to take at `width`: each paragraph's characters at the
+// average character width (a tab to the next tab stop) over the width less three characters,
+// the part of a line a word that does not fit leaves empty; at least one line a paragraph.
+int EstimateLineCount(std::string_view text, int width, const EditorMetrics& metrics);
+
 // Font-derived sizes of the pane (MeasureFonts) and the pane's own size (set by the window's
 // layout). All in twips except the scroll changes, which are scroll units of 10 twips.
 struct EditorMetrics
@@ -39,8 +50,9 @@ struct EditorMetrics
     int listTextWidth = 4500;
     int scrollBarWidth = 255;
     int paneHeight = 6000;
-    int smallChange = 72;  // 12 % of the pane height
-    int largeChange = 480; // 80 % of the pane height
+    int smallChange = 72;       // 12 % of the pane height
+    int largeChange = 480;      // 80 % of the pane height
+    int averageCharWidth = 100; // of the text font, for estimated line counts
     // Lowest y that still counts as visible: the pane height less one small change.
     int visibleLimit() const { return paneHeight - smallChange * 10; }
 
@@ -61,6 +73,8 @@ struct StackSection
     int bottom = 0;
     int lineCount = 0;
     bool needsMeasuring = true;
+    // The line count is an estimate: the text has not been measured at this width.
+    bool estimated = false;
     int kind = 0;
     bool hasLinks = false;
     std::string label;
@@ -119,11 +133,27 @@ public:
     void numberLabel(int i);
 
     // ---- Layout -------------------------------------------------------------------------------
-    // Places section i under section i - 1 and measures it when it needs measuring.
-    void layoutSection(int i);
-    void layoutAll();
-    // Marks sections from i on as needing measuring and lays them out.
-    void relayoutFrom(int i);
+    // How a section whose text or width changed gets its line count.
+    enum class Sizing
+    {
+        Measure,
+        Estimate
+    };
+    // Places section i under section i - 1 and sizes it when it needs measuring.
+    void layoutSection(int i, Sizing sizing = Sizing::Measure);
+    void layoutAll(Sizing sizing = Sizing::Measure);
+    // Measures an estimated section and restacks the ones below; a section wholly above the
+    // view moves the scroll value by its change, so the view stays still. True when its height
+    // changed.
+    bool measure(int i);
+    // Measures the estimated sections in the view and within `margin` twips of it.
+    void measureView(int margin);
+    // Measures the estimated sections that fill the last `height` twips of the stack.
+    void measureTail(int height);
+    // The first estimated section from `from` on, 0 when every section is measured.
+    int nextEstimated(int from = 1) const;
+    // The first section not wholly above the pane's top (count() + 1 when none).
+    int firstInView() const;
     // Section i now has `lines` wrapped lines (the live box grew or shrank): sets its height and
     // restacks the sections below it. False when the count did not change.
     bool growSection(int i, int lines);
@@ -154,12 +184,18 @@ public:
 
 private:
     void restackFrom(int i);
+    // Moves every section by `twips` (up when positive) as a scroll would, keeping the scroll
+    // value in whole units and the remainder in m_scrollShift.
+    void shiftView(int twips);
     void initEmpty(StackSection& section, int kind) const;
 
     SectionMeasurer& m_measurer;
     EditorMetrics m_metrics;
     std::vector<StackSection> m_sections;
     int m_scrollValue = 0;
+    // Twips the sections sit above where the scroll value puts them (-5..4): a measured height
+    // above the view is rarely a whole number of scroll units.
+    int m_scrollShift = 0;
     int m_scrollMaximum = 0;
     bool m_scrollEnabled = false;
 };

@@ -207,6 +207,127 @@ TEST_F(SectionStackTest, SectionIntoViewShowsSectionOrItsCaretLine)
     EXPECT_GT(stack.scrollValue(), 0);
 }
 
+TEST(EstimateLineCountTest, CountsCharactersBreaksAndTabs)
+{
+    EditorMetrics m;
+    m.averageCharWidth = 100;
+    m.tabWidth = 800;
+    // 3000 twips wide, of which the last 300 go to the word that does not fit: 27 characters.
+    struct Case
+    {
+        std::string text;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"", 1},
+        {std::string(27, 'x'), 1},
+        {std::string(28, 'x'), 2},
+        {"one\r\ntwo\r\n", 3},               // CR LF is one break; an empty last line counts
+        {"a\rb\nc", 3},                      // a lone CR or LF breaks too
+        {"\t\t\t" + std::string(4, 'x'), 2}, // three tab stops and four characters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EstimateLineCount(c.text, 3000, m), c.lines) << c.text;
+    // A two-byte letter is one character.
+    std::string letters;
+    for (int i = 0; i < 27; ++i)
+        letters += "\xC3\xA9";
+    EXPECT_EQ(EstimateLineCount(letters, 3000, m), 1);
+    EXPECT_EQ(EstimateLineCount(letters + "x", 3000, m), 2);
+}
+
+// Estimated at half the true character width: every estimate is short of the measured lines.
+class EstimatedStackTest : public SectionStackTest
+{
+protected:
+    EstimatedStackTest()
+    {
+        stack.metrics().averageCharWidth = 50;
+        // Heights that change by no whole number of scroll units.
+        stack.metrics().lineHeight = 195;
+        for (int i = 0; i < 60; ++i)
+            notes.push_back(
+                {1, "", std::string(static_cast<std::size_t>(60 + (i % 12) * 25), 'x')});
+        stack.load(notes);
+        stack.layoutAll(SectionStack::Sizing::Estimate);
+        stack.updateScrollRange(true);
+    }
+    void expectStacked() const
+    {
+        for (int i = 2; i <= stack.count(); ++i)
+            ASSERT_EQ(stack.at(i).top, stack.at(i - 1).bottom + stack.metrics().sectionGap) << i;
+    }
+    std::vector<NoteSection> notes;
+};
+
+TEST_F(EstimatedStackTest, EstimatesFirstAndMeasuresOnDemand)
+{
+    EXPECT_EQ(measurer.measured, 0);
+    EXPECT_TRUE(stack.at(30).estimated);
+    ASSERT_TRUE(stack.measure(30));
+    EXPECT_FALSE(stack.at(30).estimated);
+    EXPECT_EQ(measurer.measured, 1);
+    // Its exact place and size: those of a stack measured whole.
+    FixedMeasurer exactMeasurer;
+    SectionStack exact(exactMeasurer);
+    exact.metrics() = stack.metrics();
+    exact.load(notes);
+    exact.layoutAll();
+    EXPECT_EQ(stack.at(30).lineCount, exact.at(30).lineCount);
+    EXPECT_EQ(stack.at(30).height, exact.at(30).height);
+    expectStacked();
+    EXPECT_FALSE(stack.measure(30)); // measured once
+    EXPECT_EQ(stack.nextEstimated(30), 31);
+}
+
+TEST_F(EstimatedStackTest, MeasuringAboveTheViewKeepsTheViewStill)
+{
+    stack.scrollTo(stack.scrollMaximum() / 2);
+    stack.measureView(0);
+    const int first = stack.firstInView();
+    ASSERT_GT(first, 5);
+    for (int k = first; k <= stack.count() && stack.at(k).top < stack.metrics().paneHeight; ++k)
+        EXPECT_FALSE(stack.at(k).estimated) << k;
+    EXPECT_TRUE(stack.at(first - 2).estimated); // above the view and its margin of 0
+    const int top = stack.at(first).top;
+    const int value = stack.scrollValue();
+    for (int k = first - 1; k >= 1; --k)
+        (void)stack.measure(k);
+    EXPECT_GT(stack.nextEstimated(), first); // nothing above the view is left estimated
+    EXPECT_EQ(stack.firstInView(), first);
+    EXPECT_EQ(stack.at(first).top, top);
+    EXPECT_GT(stack.scrollValue(), value);
+    expectStacked();
+    // Back at the top, the first section sits exactly one gap down.
+    stack.scrollTo(0);
+    EXPECT_EQ(stack.at(1).top, stack.metrics().sectionGap);
+}
+
+TEST_F(EstimatedStackTest, TheLastSectionScrollsIntoViewExactly)
+{
+    ASSERT_TRUE(stack.scrollSectionIntoView(stack.count(), -1));
+    const int limit = stack.metrics().visibleLimit();
+    const StackSection& last = stack.at(stack.count());
+    EXPECT_FALSE(last.estimated);
+    EXPECT_GE(last.top, 0);
+    EXPECT_LE(last.bottom, limit + 10);
+    // What shares the view with it was measured before scrolling, so nothing there moves.
+    for (int k = stack.firstInView(); k <= stack.count(); ++k)
+        EXPECT_FALSE(stack.at(k).estimated) << k;
+    expectStacked();
+
+    // The end of the stack: the tail measured, the maximum shows the last section's bottom.
+    stack.scrollTo(0);
+    stack.load(notes);
+    stack.layoutAll(SectionStack::Sizing::Estimate);
+    stack.updateScrollRange(true);
+    stack.measureTail(stack.metrics().paneHeight);
+    stack.scrollTo(stack.scrollMaximum());
+    EXPECT_FALSE(stack.at(stack.count()).estimated);
+    // At the maximum the whole stack has scrolled by its height.
+    EXPECT_NEAR(stack.at(stack.count()).bottom, 0, 5);
+}
+
 TEST_F(SectionStackTest, HitTestFindsTheSectionUnderAPoint)
 {
     stack.load({{1, "", "a"}, {1, "", "b"}});

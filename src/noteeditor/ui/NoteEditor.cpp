@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace norvo {
@@ -31,15 +33,19 @@ public:
 
     int lineCount(int section, const std::string& text, int width) override
     {
+        return layoutFor(section, text, width).lineCount();
+    }
+    const SectionTextLayout& layoutFor(int section, const std::string& text, int width)
+    {
         if (static_cast<int>(m_layouts.size()) < section)
             m_layouts.resize(static_cast<std::size_t>(section));
         auto& slot = m_layouts[static_cast<std::size_t>(section - 1)];
-        const qreal widthPx = m_editor.px(width);
-        if (!slot || slot->source() != text || slot->width() != widthPx)
+        const qreal widthPx = m_editor.widthPx(width);
+        if (!slot || slot->width() != widthPx || slot->source() != text)
             slot = std::make_unique<SectionTextLayout>(
                 text, m_editor.m_textFont, widthPx,
                 m_editor.px(m_editor.m_stack.metrics().tabWidth));
-        return slot->lineCount();
+        return *slot;
     }
     int labelWidth(const std::string& label) override
     {
@@ -53,10 +59,24 @@ public:
             return nullptr;
         return m_layouts[static_cast<std::size_t>(section - 1)].get();
     }
-    void truncate(int count)
+    // The layouts follow their sections when the stack's order changes.
+    void insertSlot(int section)
     {
-        if (static_cast<int>(m_layouts.size()) > count)
-            m_layouts.resize(static_cast<std::size_t>(std::max(0, count)));
+        if (section >= 1 && section <= static_cast<int>(m_layouts.size()) + 1)
+            m_layouts.insert(m_layouts.begin() + (section - 1), nullptr);
+    }
+    void eraseSlot(int section)
+    {
+        if (section >= 1 && section <= static_cast<int>(m_layouts.size()))
+            m_layouts.erase(m_layouts.begin() + (section - 1));
+    }
+    void swapSlots(int a, int b)
+    {
+        const int needed = std::max(a, b);
+        if (static_cast<int>(m_layouts.size()) < needed)
+            m_layouts.resize(static_cast<std::size_t>(needed));
+        std::swap(m_layouts[static_cast<std::size_t>(a - 1)],
+                  m_layouts[static_cast<std::size_t>(b - 1)]);
     }
     void clear() { m_layouts.clear(); }
 
@@ -68,6 +88,9 @@ private:
 namespace {
 
 constexpr int kLabelX = 120;
+// One slice of the idle pass that measures estimated sections.
+constexpr qint64 kIdleSliceNs = 4'000'000;
+constexpr std::size_t kLongText = 8000;
 
 } // namespace
 
@@ -112,11 +135,8 @@ NoteEditor::NoteEditor(QWidget* parent)
     connect(m_box, &SectionTextBox::pageRequested, this, &NoteEditor::page);
     connect(m_box, &SectionTextBox::selectionPastEdge, this, [this](int direction) {
         // Selecting with the mouse past the pane's edge scrolls the note by a small step.
-        if (m_stack.scrollBy(direction * m_stack.metrics().smallChange)) {
-            syncScrollBar();
-            placeLive();
-            m_pane->update();
-        }
+        if (m_stack.scrollBy(direction * m_stack.metrics().smallChange))
+            showView();
     });
     connect(m_box, &SectionTextBox::lostFocus, this, [this] {
         // Focus moving to the section's own label, or into a dialog, keeps the box live.
@@ -136,11 +156,18 @@ NoteEditor::NoteEditor(QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_suppressScroll)
             return;
-        if (m_stack.scrollTo(value)) {
-            placeLive();
-            m_pane->update();
+        // At the end the last sections are measured first, so the end shows as it is.
+        if (value >= m_stack.scrollMaximum() && m_stack.nextEstimated() != 0) {
+            m_stack.measureTail(m_stack.metrics().paneHeight * 2);
+            value = m_stack.scrollMaximum();
         }
+        (void)m_stack.scrollTo(value);
+        showView();
     });
+    m_idleMeasure = new QTimer(this);
+    m_idleMeasure->setSingleShot(true);
+    m_idleMeasure->setInterval(0);
+    connect(m_idleMeasure, &QTimer::timeout, this, &NoteEditor::measureSomeWhileIdle);
 
     ApplyNoteFonts(QFont(SansFallbackFamily(), 10), QFont(SansFallbackFamily(), 9, QFont::Bold));
     NoNotes();
@@ -175,6 +202,8 @@ void NoteEditor::ApplyNoteFonts(const QFont& textFont, const QFont& labelFont)
     m_box->setFont(m_textFont);
     m_labelBox->setFont(m_labelFont);
     m_measurer->clear();
+    for (int i = 1; i <= m_stack.count(); ++i)
+        m_stack.at(i).needsMeasuring = true;
     MeasureFonts();
     layoutPane();
 }
@@ -192,6 +221,11 @@ void NoteEditor::MeasureFonts()
     m.sectionGap = fonts.sectionGap;
     m.tabWidth = fonts.tabWidth;
     m.labelColumnWidth = fonts.labelColumnWidth;
+    // The font's own average counts capitals and wide glyphs as often as any other: ordinary
+    // words, blanks included, give a truer width per character for estimating line counts.
+    const QString sample = QStringLiteral("The quick brown fox jumps over the lazy dog, 1234.");
+    m.averageCharWidth = twips(QFontMetricsF(m_textFont).horizontalAdvance(sample) /
+                               static_cast<qreal>(sample.size()));
     m_box->setTabStop(px(m.tabWidth));
 }
 
@@ -203,15 +237,92 @@ void NoteEditor::layoutPane()
     m_stack.metrics().setPane(twips(m_pane->width()) + scrollWidth, twips(m_pane->height()),
                               scrollWidth);
     if (m_stack.count() > 0) {
+        (void)commitLive();
         const int value = m_stack.scrollValue();
         m_stack.scrollTo(0);
-        m_stack.layoutAll();
+        m_stack.layoutAll(SectionStack::Sizing::Estimate);
         m_stack.updateScrollRange(false);
         m_stack.scrollTo(value);
+        if (m_live > 0 && m_live <= m_stack.count()) {
+            // The box wraps at the new width; its lines are the section's.
+            placeLive();
+            (void)m_stack.growSection(m_live, m_box->wrappedLineCount());
+        }
     }
+    showView();
+}
+
+void NoteEditor::showView()
+{
+    m_stack.measureView(m_stack.metrics().paneHeight / 2);
     syncScrollBar();
     placeLive();
     m_pane->update();
+    if (m_stack.nextEstimated() != 0 && !m_idleMeasure->isActive())
+        m_idleMeasure->start();
+}
+
+void NoteEditor::measureSomeWhileIdle()
+{
+    const int first = m_stack.firstInView();
+    const int firstTop = first <= m_stack.count() ? m_stack.at(first).top : 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool changed = false;
+    // What lies below the view is what the user scrolls to next: it goes first.
+    int k = m_stack.nextEstimated(first);
+    if (k == 0)
+        k = m_stack.nextEstimated();
+    for (bool any = false; k != 0; k = m_stack.nextEstimated(k + 1), any = true) {
+        // A long text is shaped in one go: it gets a slice of its own.
+        if (any && m_stack.at(k).text.size() > kLongText)
+            break;
+        if (k == m_live)
+            changed = m_stack.growSection(k, m_box->wrappedLineCount()) || changed;
+        else
+            changed = m_stack.measure(k) || changed;
+        if (clock.nsecsElapsed() >= kIdleSliceNs)
+            break;
+    }
+    if (changed) {
+        syncScrollBar();
+        placeLive();
+        // Sections measured above the view moved the scroll value with them: the view only
+        // needs drawing again when it could not stay still.
+        if (first != m_stack.firstInView() ||
+            (first <= m_stack.count() && m_stack.at(first).top != firstTop))
+            m_pane->update();
+    }
+    if (m_stack.nextEstimated() != 0)
+        m_idleMeasure->start();
+}
+
+void NoteEditor::measureAll()
+{
+    m_idleMeasure->stop();
+    for (int k = m_stack.nextEstimated(); k != 0; k = m_stack.nextEstimated(k + 1)) {
+        if (k == m_live)
+            (void)m_stack.growSection(k, m_box->wrappedLineCount());
+        else
+            (void)m_stack.measure(k);
+    }
+    showView();
+}
+
+bool NoteEditor::commitLive()
+{
+    if (!m_liveChanged || m_live < 1 || m_live > m_stack.count())
+        return false;
+    m_liveChanged = false;
+    m_stack.at(m_live).text = StoredTextFromBox(m_box->text());
+    return true;
+}
+
+std::string NoteEditor::textOf(int i) const
+{
+    if (i == m_live && m_liveChanged)
+        return StoredTextFromBox(m_box->text());
+    return m_stack.at(i).text;
 }
 
 void NoteEditor::syncScrollBar()
@@ -229,8 +340,10 @@ void NoteEditor::placeLive()
 {
     if (m_live > 0 && m_live <= m_stack.count()) {
         const StackSection& s = m_stack.at(m_live);
-        m_box->setGeometry(
-            QRectF(px(s.textLeft), px(s.top), px(s.textWidth), px(s.height)).toRect());
+        const int left = qRound(px(s.textLeft));
+        const int top = qRound(px(s.top));
+        m_box->setGeometry(left, top, static_cast<int>(widthPx(s.textWidth)),
+                           qRound(px(s.top + s.height)) - top);
     }
     if (m_labelSection > 0 && m_labelSection <= m_stack.count()) {
         const StackSection& s = m_stack.at(m_labelSection);
@@ -256,13 +369,13 @@ void NoteEditor::BuildNote(const std::vector<NoteSection>& sections, bool editab
     m_menuOnLabel = false;
     m_editable = editable;
     m_box->setReadOnly(!editable);
+    m_liveChanged = false;
     m_measurer->clear();
     m_stack.load(sections);
-    m_stack.layoutAll();
+    m_stack.layoutAll(SectionStack::Sizing::Estimate);
     m_stack.updateScrollRange(true);
-    syncScrollBar();
     m_modified = false;
-    m_pane->update();
+    showView();
 }
 
 void NoteEditor::NoNotes()
@@ -272,12 +385,15 @@ void NoteEditor::NoNotes()
 
 std::vector<NoteSection> NoteEditor::sections() const
 {
-    return m_stack.sections();
+    std::vector<NoteSection> out = m_stack.sections();
+    if (m_liveChanged && m_live >= 1 && m_live <= static_cast<int>(out.size()))
+        out[static_cast<std::size_t>(m_live - 1)].text = textOf(m_live);
+    return out;
 }
 
 std::string NoteEditor::title() const
 {
-    return CheckTitle(m_stack.count() > 0 ? m_stack.at(1).text : std::string());
+    return CheckTitle(m_stack.count() > 0 ? textOf(1) : std::string());
 }
 
 void NoteEditor::setDateLine(const QString& line)
@@ -316,9 +432,15 @@ void NoteEditor::focusSection(int i, bool selectAll)
     if (m_live != i) {
         RefreshBox();
         m_live = i;
+        // A hidden box takes its new size only when shown: show it at the section's width
+        // first, so the text is laid out once and at that width.
+        placeLive();
+        m_box->show();
         m_replacing = true;
         m_box->setPlainText(BoxTextFromStored(m_stack.at(i).text));
         m_replacing = false;
+        // The section is as high as the box's lines, measured or estimated before.
+        (void)m_stack.growSection(i, m_box->wrappedLineCount());
     }
     ScrollSectionIntoView(i);
     placeLive();
@@ -330,7 +452,7 @@ void NoteEditor::focusSection(int i, bool selectAll)
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     m_box->setTextCursor(cursor);
     doShadow(i);
-    m_pane->update();
+    showView();
 }
 
 void NoteEditor::activateAt(const QPointF& point)
@@ -358,15 +480,18 @@ void NoteEditor::RefreshBox()
     commitLabel();
     if (m_live == 0)
         return;
+    const bool changed = commitLive();
     const int i = m_live;
     clrShadow();
     m_live = 0;
     m_box->hide();
-    if (i <= m_stack.count()) {
+    if (changed && i <= m_stack.count()) {
         StackSection& s = m_stack.at(i);
         s.hasLinks = HasLinks(s.text);
         // The painted layout follows the box's final text.
-        m_stack.layoutSection(i);
+        s.needsMeasuring = true;
+        if (m_stack.measure(i))
+            syncScrollBar();
     }
     m_pane->update();
 }
@@ -377,9 +502,7 @@ void NoteEditor::showFromTop()
     clrShadow();
     if (m_stack.scrollEnabled())
         (void)m_stack.scrollTo(0);
-    syncScrollBar();
-    placeLive();
-    m_pane->update();
+    showView();
 }
 
 void NoteEditor::onBoxChanged()
@@ -388,10 +511,10 @@ void NoteEditor::onBoxChanged()
         return;
     MarkModified();
     const int i = m_live;
-    m_stack.setText(i, StoredTextFromBox(m_box->text()));
-    // Measure with the painted layout, so the box and the painted text agree on the lines.
-    const int lines = m_measurer->lineCount(i, m_stack.at(i).text, m_stack.at(i).textWidth);
-    if (m_stack.growSection(i, lines)) {
+    // The text stays in the box until it is asked for; the box has laid out what changed, and
+    // wraps at the painted layout's width, so its lines are the section's.
+    m_liveChanged = true;
+    if (m_stack.growSection(i, m_box->wrappedLineCount())) {
         syncScrollBar();
         placeLive();
         doShadow(i);
@@ -403,21 +526,28 @@ void NoteEditor::onBoxKeyTyped(QChar typed)
 {
     if (!m_expansion || !m_editable || m_live == 0 || typed.unicode() > 0x7f)
         return;
-    const QString text = m_box->text();
+    // A short form is a few characters before the caret: look at those only, not the whole text.
     const int caret = m_box->textCursor().position();
-    const std::string before = text.left(caret).toStdString();
-    auto edit =
-        ExpandWordBeforeCaret(text.toStdString(), before.size(), typed.toLatin1(), *m_expansion);
+    int from = std::max(0, caret - 32);
+    if (from > 0 && m_box->document()->characterAt(from).isLowSurrogate())
+        --from;
+    QTextCursor span(m_box->document());
+    span.setPosition(from);
+    span.setPosition(caret, QTextCursor::KeepAnchor);
+    QString text = span.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::string utf8 = text.toStdString();
+    auto edit = ExpandWordBeforeCaret(utf8, utf8.size(), typed.toLatin1(), *m_expansion);
     if (!edit)
         return;
     const QString head = QString::fromStdString(edit->text.substr(0, edit->caret));
     // Replace only what changed, as one step the user can undo.
     QTextCursor cursor = m_box->textCursor();
-    const qsizetype limit = std::min<qsizetype>(caret, head.size());
+    const qsizetype limit = std::min(text.size(), head.size());
     int start = 0;
     while (start < limit && text[start] == head[start])
         ++start;
-    cursor.setPosition(start);
+    cursor.setPosition(from + start);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     cursor.insertText(head.mid(start));
     m_box->setTextCursor(cursor);
@@ -433,11 +563,8 @@ void NoteEditor::ensureCaretVisible()
     if (y >= 0 && yBottom <= m_stack.metrics().paneHeight)
         return;
     const int line = m_box->caretLine();
-    if (m_stack.scrollToCaret(m_live, line)) {
-        syncScrollBar();
-        placeLive();
-        m_pane->update();
-    }
+    if (m_stack.scrollToCaret(m_live, line))
+        showView();
 }
 
 // ---- Pop-up menus and insertions -----------------------------------------------------------
@@ -642,13 +769,19 @@ void NoteEditor::commitLabel()
         return;
     const int oldLeft = m_stack.at(i).textLeft;
     m_stack.setLabel(i, label);
-    m_stack.layoutSection(i);
     // A wider (or narrower) label moves the text, and the wrapped lines with it.
+    (void)commitLive();
+    m_stack.layoutSection(i, SectionStack::Sizing::Estimate);
     if (m_stack.at(i).textLeft != oldLeft) {
-        m_stack.relayoutFrom(i);
+        for (int k = i + 1; k <= m_stack.count(); ++k)
+            m_stack.layoutSection(k, SectionStack::Sizing::Estimate);
         m_stack.updateScrollRange(false);
-        syncScrollBar();
-        placeLive();
+        if (i == m_live) {
+            placeLive();
+            (void)m_stack.growSection(i, m_box->wrappedLineCount());
+        }
+        showView();
+        return;
     }
     m_pane->update();
 }
@@ -663,8 +796,10 @@ bool NoteEditor::NewSection(int kind)
     int position = 0;
     if (m_insertMode && m_stack.count() > 0) {
         m_insertMode = false;
-        position = std::max(1, m_current > 0 ? m_current : m_clicked);
-        m_stack.insertSection(std::min(position, m_stack.count() + 1), kind);
+        position =
+            std::min(std::max(1, m_current > 0 ? m_current : m_clicked), m_stack.count() + 1);
+        m_measurer->insertSlot(position);
+        m_stack.insertSection(position, kind);
         m_stack.updateScrollRange(true);
     } else {
         m_insertMode = false;
@@ -697,11 +832,12 @@ bool NoteEditor::DeleteSection(bool ask)
     m_labelSection = 0;
     m_labelBox->hide();
     clrShadow();
+    (void)commitLive();
     m_box->hide();
     m_live = 0;
     const int next = m_stack.deleteSection(p);
-    m_measurer->truncate(m_stack.count());
-    syncScrollBar();
+    m_measurer->eraseSlot(p);
+    showView();
     MarkModified();
     if (next > 0)
         focusSection(next);
@@ -720,6 +856,7 @@ bool NoteEditor::DoMoveSection(bool up)
         focusSection(p);
         return false;
     }
+    m_measurer->swapSlots(p, up ? p - 1 : p + 1);
     m_stack.updateScrollRange(true);
     syncScrollBar();
     MarkModified();
@@ -732,9 +869,7 @@ bool NoteEditor::ScrollSectionIntoView(int i)
     const int line = (m_live == i && m_box->textCursor().position() > 0) ? m_box->caretLine() : -1;
     if (!m_stack.scrollSectionIntoView(i, line))
         return false;
-    syncScrollBar();
-    placeLive();
-    m_pane->update();
+    showView();
     return true;
 }
 
@@ -744,9 +879,7 @@ void NoteEditor::page(bool down)
         beep();
         return;
     }
-    syncScrollBar();
-    placeLive();
-    m_pane->update();
+    showView();
 }
 
 // ---- Spell check
@@ -754,7 +887,7 @@ void NoteEditor::page(bool down)
 std::string NoteEditor::sectionText(int section) const
 {
     ++section;
-    return section >= 1 && section <= m_stack.count() ? m_stack.at(section).text : std::string();
+    return section >= 1 && section <= m_stack.count() ? textOf(section) : std::string();
 }
 
 void NoteEditor::selectRange(int section, std::size_t start, std::size_t length)
@@ -764,7 +897,7 @@ void NoteEditor::selectRange(int section, std::size_t start, std::size_t length)
         return;
     focusSection(section);
     // The stored text breaks lines with CR LF, the box with LF: count in the box's terms.
-    const std::string& stored = m_stack.at(section).text;
+    const std::string stored = textOf(section);
     const auto boxOffset = [&stored](std::size_t bytes) {
         return static_cast<int>(
             BoxTextFromStored(stored.substr(0, std::min(bytes, stored.size()))).size());
@@ -816,11 +949,9 @@ void NoteEditor::paintPane(QPainter& painter, const QRect& clip)
         }
         if (m_live == i && m_box->isVisible())
             continue;
-        if (const SectionTextLayout* layout = m_measurer->layout(i)) {
-            painter.setFont(m_textFont);
-            layout->draw(painter, QPointF(px(s.textLeft), top), QRectF(clip) & paneRect,
-                         &m_linkHits);
-        }
+        painter.setFont(m_textFont);
+        m_measurer->layoutFor(i, s.text, s.textWidth)
+            .draw(painter, QPointF(px(s.textLeft), top), QRectF(clip) & paneRect, &m_linkHits);
     }
 }
 
@@ -848,6 +979,7 @@ QString NoteEditor::NoteAsText()
     private:
         NoteEditor& m_editor;
     };
+    (void)commitLive();
     Source source(*this);
     return QString::fromStdString(norvo::NoteAsText(m_stack, source));
 }

@@ -3,6 +3,10 @@
 // text with its links underlined; only the section being edited is a live box, so a note of
 // hundreds of sections stays cheap to open, scroll and type in. The stack's geometry and the
 // structural edits live in SectionStack; this widget measures, paints and handles the user.
+//
+// A note is opened with only the sections in and near the view measured; the others carry
+// estimated heights that an idle pass replaces a few at a time. Typing reads the live section's
+// lines from the box's own layout, and its text goes back to the stack only when asked for.
 
 #include "noteeditor/SectionStack.h"
 #include "noteeditor/ui/SectionLabelBox.h"
@@ -13,6 +17,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +25,7 @@
 class QLabel;
 class QLineEdit;
 class QScrollBar;
+class QTimer;
 
 namespace norvo {
 
@@ -141,6 +147,10 @@ public:
     int twips(qreal px) const { return static_cast<int>(px * m_tpp); }
     // The painted layout of section i (measured at its width).
     const SectionTextLayout* layoutOf(int i) const;
+    // Sections still sized by an estimate (the idle pass measures them).
+    bool measuring() const { return m_stack.nextEstimated() != 0; }
+    // Measures every estimated section now, keeping the view still.
+    void measureAll();
 
 signals:
     // The first change after a load or a save (MarkModified).
@@ -161,6 +171,16 @@ private:
     void layoutPane();
     void syncScrollBar();
     void placeLive();
+    // After the view moved or the stack changed: measures what is now in view, then updates
+    // the scroll bar, the live box and the pane, and lets the idle pass go on.
+    void showView();
+    void measureSomeWhileIdle();
+    // The live box's text into the stack, when typing changed it; true when it did.
+    bool commitLive();
+    // Section i's stored text, the live box's included.
+    std::string textOf(int i) const;
+    // Text widths in whole pixels: the live box and the painted layouts wrap at the same one.
+    qreal widthPx(int twips) const { return std::round(px(twips)); }
     void MarkModified();
     void doShadow(int i);
     void clrShadow();
@@ -201,6 +221,8 @@ private:
     bool m_menuOnLabel = false;
     bool m_replacing = false;
     bool m_suppressScroll = false;
+    bool m_liveChanged = false; // the box's text is newer than the stack's
+    QTimer* m_idleMeasure = nullptr;
     // Where a note dragged out as a file is written, for the length of the drag.
     PrivateTempFolder m_dragFolder;
 };

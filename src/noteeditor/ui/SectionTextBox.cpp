@@ -4,6 +4,7 @@
 #include "noteeditor/TypingEdits.h"
 #include "noteeditor/ui/SectionTextLayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -34,9 +35,15 @@ void SectionTextBox::setTabStop(qreal px)
 
 int SectionTextBox::wrappedLineCount() const
 {
+    // The box lays out a changed paragraph at once and a new one only when asked: ask for the
+    // new ones, and count the rest as they stand.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
     int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.layout() && block.layout()->lineCount() == 0)
+            (void)layout->blockBoundingRect(block);
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
     return std::max(1, lines);
 }
 
