@@ -92,7 +92,7 @@ public:
     // ---- Spell check (SpellTarget): byte positions of the stored text
     // -----------------------------
     std::string sectionText(int section) const override;
-    void showSection(int section) override { focusSection(section); }
+    void showSection(int section) override { focusSection(section + 1); }
     void selectRange(int section, std::size_t start, std::size_t length) override;
     void replaceSectionText(int section, const std::string& text) override;
 

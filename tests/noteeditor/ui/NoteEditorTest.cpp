@@ -72,6 +72,15 @@ TEST_F(NoteEditorTest, TypingGrowsTheSectionAndMovesTheOnesBelow)
     EXPECT_EQ(texts()[1], "short" + words.toStdString());
 }
 
+TEST_F(NoteEditorTest, TheSpellCheckCountsSectionsFromZero)
+{
+    editor.BuildNote({{1, "", "Title"}, {0, "Note:", "speling"}}, true);
+    SpellTarget& target = editor;
+    target.showSection(1);
+    EXPECT_EQ(editor.currentSection(), 2);
+    EXPECT_EQ(target.sectionText(1), "speling");
+}
+
 TEST_F(NoteEditorTest, EnterBreaksLinesAsStoredLineBreaks)
 {
     editor.BuildNote({{1, "", "Title"}}, true);
