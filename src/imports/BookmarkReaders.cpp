@@ -3,6 +3,7 @@
 #include "platform/CFiles.h"
 #include "platform/PrivateTempFolder.h"
 #include "text/TextEncoding.h"
+#include "text/Trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,16 +49,6 @@ std::string lower(std::string_view text)
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-std::string trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 void appendUtf8(std::string& out, unsigned long code)
@@ -473,7 +464,7 @@ std::vector<BookmarkEntry> ParseNetscapeBookmarks(const std::string& bytes)
     BookmarkEntry bookmark;
     auto flush = [&] {
         if (pending) {
-            bookmark.description = trim(bookmark.description);
+            bookmark.description = TrimWhitespace(bookmark.description);
             out.push_back(std::move(bookmark));
         }
         bookmark = {};
@@ -504,7 +495,7 @@ std::vector<BookmarkEntry> ParseNetscapeBookmarks(const std::string& bytes)
         if (is("h3")) {
             flush();
             const std::size_t end = low.find("</h3", at);
-            const std::string name = trim(decodeEntities(
+            const std::string name = TrimWhitespace(decodeEntities(
                 text.substr(at, (end == std::string::npos ? text.size() : end) - at)));
             depth = std::min(depth + 1, kMaxBookmarkDepth);
             names.resize(depth);
@@ -519,7 +510,7 @@ std::vector<BookmarkEntry> ParseNetscapeBookmarks(const std::string& bytes)
             const std::string href = decodeEntities(
                 attribute(std::string_view(text).substr(open + 2, close - open - 2), "href"));
             const std::size_t end = low.find("</a", at);
-            const std::string title = trim(decodeEntities(
+            const std::string title = TrimWhitespace(decodeEntities(
                 text.substr(at, (end == std::string::npos ? text.size() : end) - at)));
             at = end == std::string::npos ? text.size() : end;
             if (href.empty() || href == "about:")
@@ -560,26 +551,26 @@ std::vector<BookmarkEntry> ParseOperaHotlist(const std::string& bytes)
         return i < lines.size() ? lines[i++] : std::string();
     };
     const auto count = [](const std::string& line) {
-        const long n = std::atol(trim(line).c_str());
+        const long n = std::atol(TrimWhitespace(line).c_str());
         return n < 0 ? 0L : std::min(n, 100000L);
     };
     const auto afterEquals = [](const std::string& line) {
         const std::size_t eq = line.find('=');
-        return eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
+        return eq == std::string::npos ? std::string() : TrimWhitespace(line.substr(eq + 1));
     };
     if (!lines.empty() && lines.front().find("Version 1") != std::string::npos) {
         i = 1;
         (void)next();
         const long folders = count(next());
         for (long f = 0; f < folders && i < lines.size(); ++f) {
-            const std::string name = trim(next());
+            const std::string name = TrimWhitespace(next());
             const long bookmarks = count(next());
             for (long b = 0; b < bookmarks && i < lines.size(); ++b) {
-                const std::string title = trim(next());
+                const std::string title = TrimWhitespace(next());
                 const long addressLines = count(next());
                 std::string url;
                 for (long a = 0; a < addressLines && i < lines.size(); ++a)
-                    url += (a ? "  \r\n" : "") + trim(next());
+                    url += (a ? "  \r\n" : "") + TrimWhitespace(next());
                 out.push_back({{name}, false, title.empty() ? url : title, url, {}});
             }
         }
@@ -587,15 +578,15 @@ std::vector<BookmarkEntry> ParseOperaHotlist(const std::string& bytes)
     }
     std::vector<std::string> path;
     while (i < lines.size()) {
-        const std::string line = trim(next());
+        const std::string line = TrimWhitespace(next());
         if (line == "-") {
             if (!path.empty())
                 path.pop_back();
         } else if (line.rfind("#FOLDER", 0) == 0) {
             std::string name;
             // The fields of an entry come one a line until a blank line; NAME= is the name.
-            while (i < lines.size() && !trim(lines[i]).empty()) {
-                const std::string field = trim(next());
+            while (i < lines.size() && !TrimWhitespace(lines[i]).empty()) {
+                const std::string field = TrimWhitespace(next());
                 if (field.rfind("NAME=", 0) == 0)
                     name = afterEquals(field);
             }
@@ -604,8 +595,8 @@ std::vector<BookmarkEntry> ParseOperaHotlist(const std::string& bytes)
             out.push_back({path, true, {}, {}, {}});
         } else if (line.rfind("#URL", 0) == 0) {
             std::string title, url, description;
-            while (i < lines.size() && !trim(lines[i]).empty()) {
-                const std::string field = trim(next());
+            while (i < lines.size() && !TrimWhitespace(lines[i]).empty()) {
+                const std::string field = TrimWhitespace(next());
                 if (field.rfind("NAME=", 0) == 0)
                     title = afterEquals(field);
                 else if (field.rfind("URL=", 0) == 0)

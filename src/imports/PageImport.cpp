@@ -3,6 +3,7 @@
 #include "text/LinkWords.h"
 #include "text/StoredText.h"
 #include "text/TextEncoding.h"
+#include "text/Trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,16 +60,6 @@ std::string crlf(const std::string& text)
     return out;
 }
 
-std::string trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string stampOf(std::time_t seconds)
 {
     std::tm parts{};
@@ -117,10 +108,10 @@ std::vector<fs::directory_entry> entriesOf(const fs::path& folder)
 std::string titleOfText(const std::string& text, const std::string& fileTitle)
 {
     const std::size_t end = text.find('\n');
-    std::string first = trim(text.substr(0, end));
+    std::string first = TrimWhitespace(text.substr(0, end));
     const std::size_t hashes = first.find_first_not_of('#');
     if (hashes != std::string::npos && hashes > 0 && hashes <= 6 && first[hashes] == ' ')
-        first = trim(first.substr(hashes));
+        first = TrimWhitespace(first.substr(hashes));
     if (first.empty() || first.size() > kLongestFirstLineTitle)
         return fileTitle;
     return first;
@@ -204,7 +195,7 @@ void readZimFolder(const fs::path& folder, int level, std::vector<ImportedPage>&
                 std::size_t at = 0;
                 while (std::getline(lines, line)) {
                     at += line.size() + 1;
-                    if (trim(line).empty()) {
+                    if (TrimWhitespace(line).empty()) {
                         body = std::min(at, text.size());
                         break;
                     }
@@ -212,7 +203,7 @@ void readZimFolder(const fs::path& folder, int level, std::vector<ImportedPage>&
                         page.created = isoStamp(line.substr(14));
                 }
             }
-            page.text = crlf(trim(text.substr(body)));
+            page.text = crlf(TrimWhitespace(text.substr(body)));
             page.modified = fileStamp(file);
         }
         out.push_back(std::move(page));

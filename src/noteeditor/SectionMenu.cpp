@@ -1,6 +1,7 @@
 #include "noteeditor/SectionMenu.h"
 
 #include "text/StoredText.h"
+#include "text/Trim.h"
 #include "time/DateFormat.h"
 
 #include <algorithm>
@@ -38,16 +39,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
          at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-std::string trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 int hexValue(char c)
@@ -110,7 +101,7 @@ bool IsAttachmentLink(std::string_view link)
 
 std::string SelectionPath(std::string_view selection)
 {
-    std::string path = trim(replaceAll(trim(selection), kNbsp, " "));
+    std::string path = TrimWhitespace(replaceAll(TrimWhitespace(selection), kNbsp, " "));
     path = replaceAll(path, "\\", "/");
     if (startsWithNoCase(path, "file:"))
         path = withoutFileScheme(path);
