@@ -1,6 +1,7 @@
 // Finding notes from the main window: the commands, opening a found note with its word
 // selected, saving the found list in the saved-lists file and dropping found notes on the tree.
 
+#include "RunningWindow.h"
 #include "dataset/Records.h"
 #include "find/ui/frmSrch1.h"
 #include "find/ui/frmSrch3.h"
@@ -30,28 +31,12 @@ using norvo::test::Installation;
 
 namespace {
 
-struct Window
+struct Window : test::RunningWindow
 {
-    Window() { controller = install.start(); }
-    ~Window() { controller->window().close(); }
+    Window() { start(); }
 
-    frm1& w() { return controller->window(); }
-    TreeList& tree() { return controller->session().noteTree(); }
     FindController& find() { return controller->find(); }
     bool enabled(const char* tool) { return w().isToolEnabled(QString::fromLatin1(tool)); }
-    void command(const char* tool)
-    {
-        const QList<QAction*> actions = w().tools().actions(QString::fromLatin1(tool));
-        ASSERT_FALSE(actions.isEmpty()) << tool;
-        actions.first()->trigger();
-    }
-    int add(const char* tool, const QString& title)
-    {
-        command(tool);
-        QTest::keyClicks(w().noteEditor()->liveBox(), title);
-        command("btnSave");
-        return tree().currentIndex();
-    }
     void search(const char* words)
     {
         command("btnSearch");
@@ -70,9 +55,6 @@ struct Window
                 texts.push_back(tree().item(i).text);
         return texts;
     }
-
-    Installation install;
-    std::unique_ptr<MainController> controller;
 };
 
 TEST(FindUi, CommandsFollowTheResultsAndANoteOpensWithItsWordSelected)

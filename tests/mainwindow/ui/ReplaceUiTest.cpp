@@ -1,6 +1,7 @@
 // Search & Replace and Clean Text from the main window: in the shown note through the editor,
 // and in several selected notes through their records.
 
+#include "RunningWindow.h"
 #include "dataset/Records.h"
 #include "find/ui/frmSRx.h"
 #include "mainwindow/ui/FindController.h"
@@ -25,26 +26,14 @@ using norvo::test::Installation;
 
 namespace {
 
-struct Window
+struct Window : test::RunningWindow
 {
-    Window() { controller = install.start(); }
-    ~Window() { controller->window().close(); }
+    Window() { start(); }
 
-    frm1& w() { return controller->window(); }
-    TreeList& tree() { return controller->session().noteTree(); }
-    void command(const char* tool)
-    {
-        const QList<QAction*> actions = w().tools().actions(QString::fromLatin1(tool));
-        ASSERT_FALSE(actions.isEmpty()) << tool;
-        actions.first()->trigger();
-    }
     int add(const QString& title)
     {
         controller->notesTree().SelectItem(0);
-        command("btnNewNote");
-        QTest::keyClicks(w().noteEditor()->liveBox(), title);
-        command("btnSave");
-        return tree().currentIndex();
+        return RunningWindow::add("btnNewNote", title);
     }
     NoteRecord record(int item)
     {
@@ -64,9 +53,6 @@ struct Window
             ->setText(QString::fromLatin1(replacement));
         dialog().findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"))->click();
     }
-
-    Installation install;
-    std::unique_ptr<MainController> controller;
 };
 
 TEST(ReplaceUi, ReplaceAllInTheShownNoteGoesThroughTheEditorAndIsSaved)

@@ -1,5 +1,6 @@
 // The tree clipboard, Send To and the folder picker driven from the tree's pop-up menus.
 
+#include "RunningWindow.h"
 #include "dataset/Records.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
@@ -33,7 +34,7 @@ using norvo::test::Installation;
 
 namespace {
 
-struct Window
+struct Window : test::RunningWindow
 {
     Window()
     {
@@ -41,28 +42,11 @@ struct Window
             fileKey = pickFile;
             return pickData;
         };
-        controller = install.start();
+        start();
         ui().setMenuRunner([this](QMenu* menu, const QPoint&) { shownMenu = menu; });
         ui().setDragRunner([](QMimeData*) {});
     }
-    ~Window() { controller->window().close(); }
-
-    frm1& w() { return controller->window(); }
-    TreeList& tree() { return controller->session().noteTree(); }
     NotesTreeUi& ui() { return controller->notesTreeUi(); }
-    void command(const char* tool)
-    {
-        const QList<QAction*> actions = w().tools().actions(QString::fromLatin1(tool));
-        ASSERT_FALSE(actions.isEmpty()) << tool;
-        actions.first()->trigger();
-    }
-    int add(const char* tool, const QString& title)
-    {
-        command(tool);
-        QTest::keyClicks(w().noteEditor()->liveBox(), title);
-        command("btnSave");
-        return tree().currentIndex();
-    }
     QAction* menuItem(const char* name)
     {
         for (QMenu* menu : {ui().treeMenu(), ui().multiMenu()})
@@ -78,8 +62,6 @@ struct Window
         ui().ShowTreeMenu(false, QPoint(1, 1));
     }
 
-    Installation install;
-    std::unique_ptr<MainController> controller;
     QMenu* shownMenu = nullptr;
     std::string pickFile, pickData;
 };
