@@ -121,16 +121,17 @@ public:
     }
     StoreStatus status() const { return m_status; }
 
-    void add(const Hit& hit)
+    // Takes the hit's texts: a common word lists most of the data set, and every copy counts.
+    void add(Hit&& hit)
     {
         if (hit.fileKey < "00001" || !keep(hit.key, hit.fileKey))
             return;
         FoundFile* file = fileFor(hit.fileKey);
         if (!file)
             return;
-        m_results.keys += '|' + hit.key;
-        file->notes.push_back({hit.key, UnescapeDelims(hit.title),
-                               hit.treeString.empty() ? hit.key : hit.treeString});
+        m_results.keys.append(1, '|').append(hit.key);
+        std::string itemData = hit.treeString.empty() ? hit.key : std::move(hit.treeString);
+        file->notes.push_back({std::move(hit.key), UnescapeDelims(hit.title), std::move(itemData)});
         ++m_results.count;
     }
 
@@ -182,12 +183,11 @@ struct Progress
 
 // Lists `hits`, `done` of `total` having gone before; false when cancelled. The bar never runs
 // back when the whole count turns out larger than the first page made it look.
-template <typename Item>
-bool listRange(Lister& lister, const std::vector<Item>& hits, std::size_t done, std::size_t total,
+bool listRange(Lister& lister, std::vector<Hit>& hits, std::size_t done, std::size_t total,
                const SearchCallbacks& callbacks, Progress& progress)
 {
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        lister.add(hits[i]);
+        lister.add(std::move(hits[i]));
         if (callbacks.progress && total > 0) {
             int percent =
                 std::max(progress.lastPercent,
@@ -214,7 +214,7 @@ bool listKeys(Lister& lister, const std::vector<std::string>& keys, std::size_t 
     static constexpr std::size_t kReadBatch = 2048;
     for (std::size_t from = 0; from < keys.size(); from += kReadBatch) {
         const std::size_t to = std::min(keys.size(), from + kReadBatch);
-        const std::vector<Hit> hits = lister.read(keys, from, to);
+        std::vector<Hit> hits = lister.read(keys, from, to);
         if (lister.status() != kStoreOk ||
             !listRange(lister, hits, done + from, total, callbacks, progress))
             return false;
