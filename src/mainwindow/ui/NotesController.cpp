@@ -74,6 +74,13 @@ void NotesController::addCommands(CommandRouter& router)
     router.add(QStringLiteral("btnCut"), [this] { editCommand(EditAction::Cut); });
     router.add(QStringLiteral("btnCopy"), [this] { editCommand(EditAction::Copy); });
     router.add(QStringLiteral("btnPaste"), [this] { editCommand(EditAction::Paste); });
+    router.add(QStringLiteral("btnUndo"), [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            plain->undo();
+        else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->undo();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // A text box tells when its selection comes and goes while it has the focus.
         if (auto* plain = qobject_cast<QPlainTextEdit*>(now))

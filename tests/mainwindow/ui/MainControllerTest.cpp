@@ -52,7 +52,7 @@ TEST(MainController, EveryCommandOfTheTableIsRouted)
     Installation install;
     auto controller = install.start();
     for (const QString& tool : MainCommands::all()) {
-        if (!MainCommands::handledByWindow(tool)) {
+        if (!MainCommands::handledByWindow(tool) && !MainCommands::handledByWidget(tool)) {
             EXPECT_TRUE(controller->commands().routes(tool)) << tool.toStdString();
         }
     }

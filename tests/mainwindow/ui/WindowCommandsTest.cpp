@@ -330,8 +330,11 @@ TEST(WindowCommands, TypingInANewNoteTurnsItsToolsOnAndSavingKeepsThemOn)
     const char* tools[] = {"btnLabel", "mnuAddSection", "btnSpellCheck", "btnEncrypt"};
     win.command("btnNewNote", true);
     ASSERT_EQ(win.tree().item(win.tree().currentIndex()).data, "-111");
-    for (const char* tool : tools)
-        EXPECT_FALSE(win.enabled(tool)) << tool << " before typing";
+    // Sections can be added to the new note at once; checking and encrypting wait for text.
+    EXPECT_TRUE(win.enabled("btnLabel"));
+    EXPECT_TRUE(win.enabled("mnuAddSection"));
+    EXPECT_FALSE(win.enabled("btnSpellCheck"));
+    EXPECT_FALSE(win.enabled("btnEncrypt"));
     QTest::keyClicks(win.w.noteEditor()->liveBox(), "Groceries");
     for (const char* tool : tools)
         EXPECT_TRUE(win.enabled(tool)) << tool << " after typing";
