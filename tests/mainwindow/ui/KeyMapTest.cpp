@@ -9,6 +9,7 @@
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmKeys.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "session/NotesTree.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace norvo;
@@ -263,6 +265,33 @@ TEST(KeyMap, EditMenuFollowsTheSelectionOfTheFocusedBox)
     EXPECT_TRUE(shown("btnPaste"));
     win.trigger("btnUndo");
     EXPECT_NE(box->toPlainText(), QStringLiteral("typed text"));
+}
+
+TEST(KeyMap, TheKeyListIsTheWindowsOwnMap)
+{
+    KeyWindow win;
+    win.trigger("btnHelpKeys");
+    auto* keys = win.w.findChild<frmKeys*>(QStringLiteral("frmKeys"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->windowTitle(), "Keyboard Shortcuts");
+    QTreeWidget* list = keys->list();
+    ASSERT_EQ(static_cast<std::size_t>(list->topLevelItemCount()), KeyMap().size());
+    const auto row = [&](const QString& key) -> QTreeWidgetItem* {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == key)
+                return list->topLevelItem(i);
+        return nullptr;
+    };
+    const QString save = QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText);
+    ASSERT_NE(row(save), nullptr);
+    EXPECT_EQ(row(save)->text(1), "Save the note or style");
+    EXPECT_FALSE(row(save)->isDisabled());
+    // A key whose command is not built is listed greyed, saying why.
+    QTreeWidgetItem* title = row(QStringLiteral("F8"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isDisabled());
+    EXPECT_TRUE(title->toolTip(1).startsWith("Not available: "));
+    keys->close();
 }
 
 } // namespace
