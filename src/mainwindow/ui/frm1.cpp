@@ -193,6 +193,8 @@ void frm1::setDataLoaded(bool loaded, bool writable)
 {
     writable = writable && loaded;
     m_loaded = loaded;
+    m_readOnly = loaded && !writable;
+    showCaption(m_caption.isEmpty() ? appTitle() : m_caption);
 
     for (const QString& tool : MainBands::toolsOf(QStringLiteral("mFile")))
         m_tools->setEnabled(tool, writable);
@@ -258,7 +260,26 @@ void frm1::setSaveButtons(bool enabled)
 
 void frm1::showCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    setWindowTitle(shownTitle(caption, m_loaded && m_readOnly));
+}
+
+QString frm1::shownTitle(const QString& caption, bool readOnly)
+{
+    // The program's caption is its title, four blanks and the path of the shown folder with
+    // "\" between the names. The desktop's convention puts the document first and the program
+    // last, with "/" between folders.
+    const QString title = appTitle();
+    const QString lead = title + QStringLiteral("    ");
+    QString document;
+    if (caption.startsWith(lead))
+        document = caption.mid(lead.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    else if (caption != title)
+        document = caption;
+    if (readOnly)
+        document +=
+            document.isEmpty() ? QStringLiteral("(read only)") : QStringLiteral(" (read only)");
+    return document.isEmpty() ? title : document + QStringLiteral(" \u2014 ") + title;
 }
 
 // ---- Trees -------------------------------------------------------------------------------

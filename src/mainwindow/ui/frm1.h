@@ -52,7 +52,11 @@ public:
     void setSearchButtons(bool available);
     // The save and cancel commands.
     void setSaveButtons(bool enabled);
+    // The caption as the program sets it ("Norvo!    New File\Projects"); the title bar shows
+    // it the desktop's way, with "(read only)" for a data set opened read-only.
     void showCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    static QString shownTitle(const QString& caption, bool readOnly);
 
     // ---- Trees -----------------------------------------------------------------------------
     // The lists are the core's and must outlive the window or be replaced (nullptr) first.
@@ -187,6 +191,8 @@ private:
     std::function<bool(const QString&)> m_keyGate;
 
     bool m_loaded = false;
+    bool m_readOnly = false;
+    QString m_caption;
     bool m_allowSpeller = false;
     bool m_searchAvailable = false;
     int m_view = kNotesView;

@@ -13,6 +13,8 @@
 #include "noteeditor/ui/NoteEditor.h"
 #include "noteeditor/ui/SectionTextBox.h"
 #include "session/NotesTree.h"
+#include "settings/SystemParmsFile.h"
+#include "store/RecordStore.h"
 #include "support/MainInstallation.h"
 #include "widgets/ui/TreeListView.h"
 
@@ -25,7 +27,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace norvo;
 using norvo::test::Installation;
@@ -292,6 +297,67 @@ TEST(KeyMap, TheKeyListIsTheWindowsOwnMap)
     EXPECT_TRUE(title->isDisabled());
     EXPECT_TRUE(title->toolTip(1).startsWith("Not available: "));
     keys->close();
+}
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(KeyMap, AReadOnlyDataSetRefusesTheWritingCommandsSaysSoAndWritesNothingOnTheWayOut)
+{
+    Installation install;
+    {
+        auto first = install.start();
+        first->window().close();
+    }
+    // Another copy holds the data set, so this one may only read it.
+    RecordStore other;
+    ASSERT_EQ(other.VmxOpen(install.dataSetPath() + "/Nrv", RecordStore::kOpenUpdate,
+                            kDefaultStorePassword),
+              kStoreOk);
+    ASSERT_EQ(other.VmxLock("EXCLUSIVE"), kStoreOk);
+    install.port.answerMessage(Answer::Ok); // open it read-only
+    auto controller = install.start();
+    ASSERT_TRUE(controller->session().readOnly());
+    frm1& w = controller->window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("(read only)")))
+        << w.windowTitle().toStdString();
+
+    for (const char* tool : {"btnNewNote", "btnNewFldr", "btnLabel", "btnDelete", "btnSave",
+                             "mnuNewFile", "mnuImportNVX", "btnSrchRep"}) {
+        EXPECT_FALSE(w.tools().isActive(QString::fromLatin1(tool))) << tool;
+        for (QAction* action : w.tools().actions(QString::fromLatin1(tool)))
+            EXPECT_FALSE(action->isEnabled()) << tool;
+    }
+    EXPECT_TRUE(w.tools().isActive(QStringLiteral("btnSearch")));
+
+    // The writing keys do nothing; Find still opens.
+    const SystemParmsFile parmsFile(install.appDir);
+    const std::string parmsBefore = contentsOf(parmsFile.path());
+    ASSERT_FALSE(parmsBefore.empty());
+    QSignalSpy ran(controller.get(), &MainController::commandRan);
+    const int items = controller->session().noteTree().count();
+    w.noteTreeView()->setFocus();
+    QTest::keyClick(w.noteTreeView(), Qt::Key_Insert);
+    QTest::keyClick(w.noteTreeView(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(w.noteTreeView(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(w.noteTreeView(), Qt::Key_Delete);
+    QTest::keyClick(w.noteTreeView(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(ran.count(), 0);
+    EXPECT_EQ(controller->session().noteTree().count(), items);
+    EXPECT_FALSE(controller->notesTree().creationPending());
+
+    // Quitting leaves the installation's parameter file as it was, placement and all.
+    w.resize(w.width() + 40, w.height());
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(contentsOf(parmsFile.path()), parmsBefore);
 }
 
 } // namespace

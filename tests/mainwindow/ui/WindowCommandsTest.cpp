@@ -230,7 +230,7 @@ TEST(WindowCommands, NewFileAsksItsNameAndDefaultStylesAndDeleteFileTakesItAway)
     win.command("mnuNewFile");
     EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{2, -104}, {3, -102}}));
     ASSERT_EQ(session.currentFileKey(), "00002");
-    EXPECT_EQ(win.w.windowTitle(), "Norvo!    Projects");
+    EXPECT_EQ(win.w.windowTitle(), QString::fromUtf8("Projects \u2014 Norvo!"));
     EXPECT_EQ(win.tree().item(0).text, "Projects");
     EXPECT_EQ(session.fileList().item(session.fileList().currentIndex()).text, "Projects");
     EXPECT_EQ(session.defaultNoteStyle(), kStyleBookmarks);
