@@ -139,9 +139,10 @@ TEST(KeyMap, EveryKeyOfTheWindowReachesItsCommandOrIsRefusedWithAReason)
     QSignalSpy reached(&win.w, &frm1::commandTriggered);
     int ran = 0;
     for (const KeyBinding& binding : KeyMap()) {
+        SCOPED_TRACE(std::string(binding.keys));
+        ASSERT_EQ(sequenceOf(binding).count(), 1) << "not a key Qt knows";
         if (binding.owner != KeyOwner::Window)
             continue; // the tree's and the boxes' own keys: below and in their tests
-        SCOPED_TRACE(std::string(binding.keys));
         QWidget* target = binding.scope == KeyScope::NotTree ? win.box() : win.tree();
         target->setFocus();
         const QString command = q(binding.command);
@@ -270,6 +271,23 @@ TEST(KeyMap, EditMenuFollowsTheSelectionOfTheFocusedBox)
     EXPECT_TRUE(shown("btnPaste"));
     win.trigger("btnUndo");
     EXPECT_NE(box->toPlainText(), QStringLiteral("typed text"));
+}
+
+TEST(KeyMap, AltWithTheNumberPadsMinusAndPlusStepsBackAndForward)
+{
+    KeyWindow win;
+    win.note(QStringLiteral("First"));
+    win.note(QStringLiteral("Second"));
+    const TreeList& tree = win.controller->session().noteTree();
+    const int first = win.titled("First");
+    const int second = win.titled("Second");
+    win.show(first);
+    win.show(second);
+    win.tree()->setFocus();
+    QTest::keyClick(win.tree(), Qt::Key_Minus, Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_EQ(tree.currentIndex(), first);
+    QTest::keyClick(win.tree(), Qt::Key_Plus, Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_EQ(tree.currentIndex(), second);
 }
 
 TEST(KeyMap, TheKeyListIsTheWindowsOwnMap)
