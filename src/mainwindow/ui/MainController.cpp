@@ -35,13 +35,16 @@
 #include "widgets/ui/HelpViewer.h"
 #include "widgets/ui/QtText.h"
 #include "widgets/ui/ResourcePictures.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolBar>
 
 namespace norvo {
 
@@ -209,7 +212,11 @@ void MainController::connectWindow()
     });
     w.setKeyGate([this](const QString& command) { return commandEnabled(command); });
     // Whatever moves the focus, the clipboard or the shown item may change what is offered.
-    connect(qApp, &QApplication::focusChanged, this, [this] { refreshCommands(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !isChrome(now))
+            m_editFocus = now;
+        refreshCommands();
+    });
     // Asking the clipboard can wait on another program: its text is looked at when it changes.
     m_clipboardText = !QApplication::clipboard()->text().isEmpty();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -300,6 +307,14 @@ void MainController::addKeyCommands()
         m_treeUi->showSelection();
     };
     router.add(QStringLiteral("keyEscape"), [this] { escapeCommand(); });
+    m_notesUi->setEditFocus([this] { return editFocus(); });
+    router.add(QStringLiteral("btnUndo"), [this] {
+        QWidget* focus = editFocus();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            plain->undo();
+        else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->undo();
+    });
     router.add(
         QStringLiteral("keyNewFolder"),
         [&notes, inTree] { inTree([&] { (void)notes.NewFolder(0); }); }, kNotesView);
@@ -386,8 +401,8 @@ CommandState MainController::commandState() const
         s.stylesView ? current > 0 : m_notesTree->noteEditable() || m_notesTree->creationPending();
     s.editorLive = editor->editable() && editor->sectionCount() > 0 && shownEditable;
     s.sectionCurrent = s.editorLive && editor->currentSection() > 0;
-    QWidget* focus = QApplication::focusWidget();
-    if (m_window->focusInTree()) {
+    QWidget* focus = editFocus();
+    if (focus && (focus == m_window->noteTreeView() || focus == m_window->styleTreeView())) {
         s.focus = FocusArea::Tree;
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
         s.focus = FocusArea::TextBox;
@@ -407,6 +422,23 @@ CommandState MainController::commandState() const
     s.canGoForward = m_notesTree->canGoForward();
     s.allowSpeller = m_window->allowSpeller();
     return s;
+}
+
+bool MainController::isChrome(const QWidget* widget)
+{
+    // The menu bar takes the focus while a menu is opened from the keyboard, and a toolbar
+    // button may take it when clicked: the Edit commands still mean the box or tree before.
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) ||
+            qobject_cast<const QToolBar*>(w))
+            return true;
+    return false;
+}
+
+QWidget* MainController::editFocus() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && !isChrome(focus) ? focus : m_editFocus.data();
 }
 
 bool MainController::sessionWord(const QString& command) const

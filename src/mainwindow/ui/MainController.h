@@ -14,6 +14,7 @@
 #include "widgets/ui/QtUserPort.h"
 
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -122,6 +123,11 @@ private:
     void escapeCommand();
     void addKeyCommands();
     bool sessionWord(const QString& command) const;
+    static bool isChrome(const QWidget* widget);
+    // The widget the Edit commands work on: the focused one, or the last box or tree that had
+    // the focus while a menu or toolbar holds it.
+    QWidget* editFocus() const;
+    QPointer<QWidget> m_editFocus;
     bool m_refreshPending = false;
     bool m_refreshing = false;
     CommandState m_refreshState;

@@ -74,13 +74,6 @@ void NotesController::addCommands(CommandRouter& router)
     router.add(QStringLiteral("btnCut"), [this] { editCommand(EditAction::Cut); });
     router.add(QStringLiteral("btnCopy"), [this] { editCommand(EditAction::Copy); });
     router.add(QStringLiteral("btnPaste"), [this] { editCommand(EditAction::Paste); });
-    router.add(QStringLiteral("btnUndo"), [] {
-        QWidget* focus = QApplication::focusWidget();
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-            plain->undo();
-        else if (auto* line = qobject_cast<QLineEdit*>(focus))
-            line->undo();
-    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // A text box tells when its selection comes and goes while it has the focus.
         if (auto* plain = qobject_cast<QPlainTextEdit*>(now))
@@ -180,7 +173,7 @@ EditTarget editTargetOf(QWidget* focus, const TreeListView* tree)
 
 void NotesController::editCommand(EditAction action)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = m_editFocus ? m_editFocus() : QApplication::focusWidget();
     switch (editTargetOf(focus, m_parts.window->noteTreeView())) {
     case EditTarget::Tree:
         if (m_parts.session->view() != kNotesView)
@@ -227,7 +220,7 @@ void NotesController::editCommand(EditAction action)
 
 void NotesController::updateEditTools()
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = m_editFocus ? m_editFocus() : QApplication::focusWidget();
     bool cut = false;
     bool copy = false;
     bool paste = false;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,6 +253,8 @@ TEST(KeyMap, EditMenuFollowsTheSelectionOfTheFocusedBox)
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("typed text"));
     box->selectAll();
+    // Opened from the keyboard, the menu bar holds the focus: the commands still mean the box.
+    win.w.menuBar()->setFocus();
     QMenu* edit = win.w.bands().menus.value(QStringLiteral("mEdit"));
     ASSERT_NE(edit, nullptr);
     emit edit->aboutToShow();
