@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -474,6 +475,8 @@ QToolBar* buildPowerBar(QMainWindow* window, ToolSet& tools, QComboBox*& pages)
     auto* notes = new QToolButton(bar);
     notes->setObjectName(QStringLiteral("mnuNotes"));
     notes->setText(QStringLiteral("Not&es"));
+    // Its access key would take Alt+E from the menu bar's "&Edit", which the Edit menu keeps.
+    notes->setShortcut(QKeySequence());
     notes->setToolButtonStyle(Qt::ToolButtonTextOnly);
     notes->setPopupMode(QToolButton::InstantPopup);
     QMenu* menu = buildMenu(QStringLiteral("mNotes"), notes, tools);

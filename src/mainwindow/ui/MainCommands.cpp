@@ -1,5 +1,7 @@
 #include "mainwindow/ui/MainCommands.h"
 
+#include "mainwindow/CommandTable.h"
+
 namespace norvo::MainCommands {
 
 namespace {
@@ -9,8 +11,22 @@ const QStringList& windowTools()
     static const QStringList tools = {
         "btnExit",     // closes the window, which runs the shutdown
         "shwLargeBar", // the toolbars
-        "shwSmallBar",  "shwExtrasBar", "shwPowerBar",
+        "shwSmallBar",
+        "shwExtrasBar",
+        "shwPowerBar",
         "shwShortcuts", // the list bar
+        "keyFileList",  // Ctrl+L and F4: the file selector's list
+        // the menus, which only open their bands
+        "mnuFile",
+        "mnuEdit",
+        "mnuNotes",
+        "mnuStyles",
+        "mnuTools",
+        "mnuZIZ",
+        "mnuOptions",
+        "mnuView",
+        "mnuHelp",
+        "mnuEmail",
     };
     return tools;
 }
@@ -20,35 +36,11 @@ const QStringList& windowTools()
 const QStringList& all()
 {
     static const QStringList tools = [] {
-        QStringList list = windowTools();
-        // Commands carried out by the program through its CommandRouter; add each one here
-        // when its route is added.
-        list << QStringList{
-            "btnAbout", "btnHelpTips", "btnHelpF1", "btnHelpSrch", "btnHelpKeys", "btnHelpHelp",
-            "btnBackup", "mnuSwStyles", "btnEncrypt", "mnuRebuildTree",
-            // the exporters
-            "btnExpHTML", "btnExpText",
-            // the notes tree
-            "btnNewNote", "btnNewFldr", "btnDelete", "btnCancel", "btnBack", "btnFwd", "mnuChgName",
-            "mnuNewFile", "mnuDeleteFile",
-            // the Edit menu, on the tree or the text box with the focus
-            "btnCut", "btnCopy", "btnPaste",
-            // interchange files (with the styles tree shown: style interchange files)
-            "mnuMakeNVX", "mnuImportNVX", "mnuMakeFileFromFolder",
-            // imports
-            "btnImpText", "btnImpBmk", "btnImpPages",
-            // the styles
-            "btnStdStyles",
-            // finding notes
-            "btnSearch", "btnFound", "btnPriorFnd", "btnNextFnd", "btnSrchRep", "btnClean",
-            // the note editor
-            "btnSave", "btnLabel", "btnFreeForm", "btnBullet", "btnNumbered", "mnuAddSection",
-            "mnuInsSection", "btnSpellCheck",
-            // keys without a tool: F7, Insert, Alt+Insert, Alt+N (and the tree menu's
-            // Make File from Folder)
-            "keySpellCheck", "keyNewNote", "keyNewNoteAskStyle", "keyNewFolderAskStyle",
-            // Ctrl+F and F3, Ctrl+G, Alt+Up, Alt+Down, Ctrl+H
-            "keyFind", "keyFound", "keyPriorFnd", "keyNextFnd", "keySrchRep"};
+        QStringList list;
+        for (const CommandInfo& command : Commands())
+            if (command.missing.empty())
+                list << QString::fromLatin1(command.name.data(),
+                                            static_cast<qsizetype>(command.name.size()));
         return list;
     }();
     return tools;
@@ -56,7 +48,14 @@ const QStringList& all()
 
 bool exists(const QString& tool)
 {
-    return all().contains(tool, Qt::CaseInsensitive);
+    return CommandBuilt(tool.toStdString());
+}
+
+bool handledByWidget(const QString& tool)
+{
+    // Keys a box or the tree handles on its own, so that they work only where it has the focus.
+    static const QStringList tools = {"keyIconKey", "keyContextMenu", "keyMoveSection"};
+    return tools.contains(tool, Qt::CaseInsensitive);
 }
 
 bool handledByWindow(const QString& tool)

@@ -18,10 +18,13 @@
 #include "mainwindow/ui/ProgramCommands.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/StylesController.h"
+#include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
+#include "noteeditor/ui/NoteEditor.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
+#include "session/TreeItems.h"
 #include "session/WindowIds.h"
 #include "settings/PrivateIni.h"
 #include "settings/SystemParmsFile.h"
@@ -29,8 +32,19 @@
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
 #include "time/DayNumber.h"
+#include "widgets/ui/HelpViewer.h"
 #include "widgets/ui/QtText.h"
 #include "widgets/ui/ResourcePictures.h"
+#include "widgets/ui/TreeListView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolBar>
 
 namespace norvo {
 
@@ -103,6 +117,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_interchange->connectEvents();
     m_imports->addCommands(*m_router);
     m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
+    addKeyCommands();
 
     m_windowUi->onDelayedEvent(DelayedEvent::kOpenPendingFile, [this] { m_handOff->openNext(); });
     m_windowUi->onDelayedEvent(DelayedEvent::kRefreshStats, [this] { m_session->ShowStats(); });
@@ -123,6 +138,10 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
 
 MainController::~MainController()
 {
+    // The window's tools stop asking the controller before either goes.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    m_window->tools().setDecider({});
     // The pictures must not outlive the program's window (nor the application object).
     ResourcePictures::setIconSource({});
     // The window's models point into the session's lists: let go of them first.
@@ -187,16 +206,29 @@ void MainController::connectWindow()
     connect(&w, &frm1::fileChosen, m_notesUi.get(), &NotesController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::runCommand);
     connect(&w, &frm1::statusPanelClicked, this, &MainController::onStatusPanelClicked);
-    connect(&w, &frm1::escapePressed, this, [this] {
-        // Option 48: Escape cancels the edit in progress, as the Cancel command does. With no
-        // edit to cancel (the command is off) it does nothing, so a stray Escape never
-        // reshows the note or drops a selection.
-        if (!m_session->dataLoaded() || !m_session->options().escapeCancels() ||
-            !m_window->isToolEnabled(QStringLiteral("btnCancel")))
-            return;
-        m_treeUi->hideIconPicker();
-        (void)m_router->run(QStringLiteral("btnCancel"));
+    w.tools().setDecider([this](const QString& tool, bool word) {
+        return CommandEnabled(tool.toStdString(), m_refreshing ? m_refreshState : commandState(),
+                              word);
     });
+    w.setKeyGate([this](const QString& command) { return commandEnabled(command); });
+    // Whatever moves the focus, the clipboard or the shown item may change what is offered.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !isChrome(now))
+            m_editFocus = now;
+        refreshCommands();
+    });
+    // Asking the clipboard can wait on another program: its text is looked at when it changes.
+    m_clipboardText = !QApplication::clipboard()->text().isEmpty();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboardText = !QApplication::clipboard()->text().isEmpty();
+        refreshCommands();
+    });
+    connect(&w, &frm1::treeItemActivated, this, [this] { refreshCommands(); });
+    for (QMenu* menu : w.bands().menus)
+        connect(menu, &QMenu::aboutToShow, this, [this] { refreshCommands(); });
+    connect(w.noteEditor(), &NoteEditor::modified, this, [this] { refreshCommandsSoon(); });
+    connect(w.noteEditor(), &NoteEditor::currentSectionChanged, this,
+            [this] { refreshCommandsSoon(); });
     w.setCloseHandler([this] {
         if (!Form_QueryUnload())
             return false;
@@ -266,12 +298,185 @@ void MainController::ShowItem(long index)
         m_notesUi->showItem(static_cast<int>(index));
 }
 
+void MainController::addKeyCommands()
+{
+    CommandRouter& router = *m_router;
+    NotesTree& notes = *m_notesTree;
+    NoteEditor* editor = m_window->noteEditor();
+    const auto inTree = [this](const std::function<void()>& call) {
+        call();
+        m_treeUi->showSelection();
+    };
+    router.add(QStringLiteral("keyEscape"), [this] { escapeCommand(); });
+    m_notesUi->setEditFocus([this] { return editFocus(); });
+    router.add(QStringLiteral("btnUndo"), [this] {
+        QWidget* focus = editFocus();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            plain->undo();
+        else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->undo();
+    });
+    router.add(
+        QStringLiteral("keyNewFolder"),
+        [&notes, inTree] { inTree([&] { (void)notes.NewFolder(0); }); }, kNotesView);
+    router.add(QStringLiteral("keyIcons"), [this] {
+        if (m_session->noteDirty() && !m_session->SaveIt(false))
+            return;
+        m_treeUi->ShowIconPicker();
+    });
+    router.add(
+        QStringLiteral("keyRename"), [this] { (void)m_treeUi->startLabelEdit(); }, kNotesView);
+    router.add(
+        QStringLiteral("keyRename"), [this] { (void)m_styles->RenameStyle(); }, kStylesView);
+    router.add(
+        QStringLiteral("keyDeleteItem"), [this] { m_treeUi->deleteItems(); }, kNotesView);
+    router.add(
+        QStringLiteral("keyCollapse"),
+        [this, &notes, inTree] {
+            // Pending edits are saved (a creation nobody typed into is dropped) first.
+            if (notes.creationPending() && !m_session->noteDirty())
+                notes.CancelEdit();
+            else if (m_session->noteDirty() && !m_session->SaveIt(false))
+                return;
+            inTree([&] { notes.CollapseTree(true); });
+        },
+        kNotesView);
+    router.add(QStringLiteral("keyCopySection"), [this, editor] {
+        if (!editor->CopySection())
+            m_windowUi->beep();
+    });
+    router.add(QStringLiteral("keyPageUp"), [editor] { editor->page(false); });
+    router.add(QStringLiteral("keyPageDown"), [editor] { editor->page(true); });
+    router.add(QStringLiteral("keyHelpContext"), [this] {
+        // The tree's help, else the note pane's.
+        HelpViewer::instance().ShowHelpTopic(m_window->focusInTree() ? 40 : 10);
+    });
+}
+
+void MainController::escapeCommand()
+{
+    // Option 48: Escape cancels the edit in progress, as the Cancel command does. With no
+    // edit to cancel (the command is off) it does nothing, so a stray Escape never reshows the
+    // note or drops a selection.
+    if (!m_session->options().escapeCancels() || !commandEnabled(QStringLiteral("btnCancel")))
+        return;
+    m_treeUi->hideIconPicker();
+    (void)m_router->run(QStringLiteral("btnCancel"));
+}
+
 void MainController::runCommand(const QString& tool)
 {
-    if (MainCommands::handledByWindow(tool))
+    if (MainCommands::handledByWindow(tool)) {
+        emit commandRan(tool);
+        return;
+    }
+    // The menus and toolbars offer only what the table enables; keys, pop-up menus and
+    // posted commands are held to the same decision here.
+    if (!commandEnabled(tool))
         return;
     // A tool without a command in the shown view does nothing.
-    (void)m_router->run(tool);
+    if (m_router->run(tool))
+        emit commandRan(tool);
+    refreshCommands();
+}
+
+CommandState MainController::commandState() const
+{
+    CommandState s;
+    const DataSetSession& session = *m_session;
+    s.dataLoaded = session.dataLoaded();
+    if (!s.dataLoaded)
+        return s;
+    s.readOnly = session.readOnly();
+    s.stylesView = session.view() == kStylesView;
+    const TreeList& tree = s.stylesView ? m_session->styleTree() : m_session->noteTree();
+    const int current = tree.currentIndex();
+    if (current == 0)
+        s.current = CurrentItem::Root;
+    else if (current > 0)
+        s.current =
+            !s.stylesView && IsFolder(tree, current) ? CurrentItem::Folder : CurrentItem::Note;
+    s.deletedItemsShown = session.currentFileKey() == DataSetSession::kDeletedKey;
+    const NoteEditor* editor = m_window->noteEditor();
+    const bool shownEditable =
+        s.stylesView ? current > 0 : m_notesTree->noteEditable() || m_notesTree->creationPending();
+    s.editorLive = editor->editable() && editor->sectionCount() > 0 && shownEditable;
+    s.sectionCurrent = s.editorLive && editor->currentSection() > 0;
+    QWidget* focus = editFocus();
+    if (focus && (focus == m_window->noteTreeView() || focus == m_window->styleTreeView())) {
+        s.focus = FocusArea::Tree;
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        s.focus = FocusArea::TextBox;
+        s.textSelected = plain->textCursor().hasSelection();
+        s.canUndo = plain->document()->isUndoAvailable();
+        s.boxReadOnly = plain->isReadOnly();
+    } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        s.focus = FocusArea::TextBox;
+        s.textSelected = line->hasSelectedText();
+        s.canUndo = line->isUndoAvailable();
+        s.boxReadOnly = line->isReadOnly();
+    }
+    s.clipboardText = m_clipboardText;
+    s.treeClipboard = m_notesTree->pasteAvailable();
+    s.resultsPresent = m_find->searchAvailable();
+    s.canGoBack = m_notesTree->canGoBack();
+    s.canGoForward = m_notesTree->canGoForward();
+    s.allowSpeller = m_window->allowSpeller();
+    return s;
+}
+
+bool MainController::isChrome(const QWidget* widget)
+{
+    // The menu bar takes the focus while a menu is opened from the keyboard, and a toolbar
+    // button may take it when clicked: the Edit commands still mean the box or tree before.
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) ||
+            qobject_cast<const QToolBar*>(w))
+            return true;
+    return false;
+}
+
+QWidget* MainController::editFocus() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && !isChrome(focus) ? focus : m_editFocus.data();
+}
+
+bool MainController::sessionWord(const QString& command) const
+{
+    const ToolSet& tools = m_window->tools();
+    return !tools.contains(command) || tools.isEnabled(command);
+}
+
+bool MainController::commandEnabled(const QString& command) const
+{
+    return CommandEnabled(command.toStdString(), commandState(), sessionWord(command));
+}
+
+QString MainController::whyDisabled(const QString& command) const
+{
+    return QString::fromStdString(
+        WhyDisabled(command.toStdString(), commandState(), sessionWord(command)));
+}
+
+void MainController::refreshCommands()
+{
+    // One look at the state for all the tools.
+    m_refreshState = commandState();
+    m_refreshing = true;
+    m_window->tools().refresh();
+    m_refreshing = false;
+}
+
+void MainController::refreshCommandsSoon()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refreshCommands();
+    });
 }
 
 void MainController::LockPanelClick()

@@ -6,6 +6,7 @@
 // the end (MainStartup) and the files a second copy hands over (HandOffQueue).
 
 #include "dataset/NoteEncryption.h"
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/ui/MainParts.h"
 #include "mainwindow/ui/MainStartup.h"
 #include "session/DataSetSession.h"
@@ -13,6 +14,7 @@
 #include "widgets/ui/QtUserPort.h"
 
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -90,13 +92,26 @@ public slots:
     void raiseWindow();
     // The user made a tree item current (a click, a key move): shows the note and its dates.
     void ShowItem(long index);
-    // Carries out a command of the command table (a menu item or a toolbar button).
+    // Carries out a command of the command table (a menu item, a toolbar button or a key)
+    // when the table enables it now.
     void runCommand(const QString& tool);
     // The click on the lock panel of the status strip: locks the open note again or asks for
     // the passcode of the locked one.
     void LockPanelClick();
 
+public:
+    // The window's state as the command table sees it.
+    CommandState commandState() const;
+    // What the command table says of the command now (the same for menus, toolbars and keys).
+    bool commandEnabled(const QString& command) const;
+    QString whyDisabled(const QString& command) const;
+    // Asks the table again for every tool, now or once the current event has finished.
+    void refreshCommands();
+    void refreshCommandsSoon();
+
 signals:
+    // A command passed the table and was carried out (or handed to the window).
+    void commandRan(const QString& command);
     // The window has closed and everything is saved: the program may end.
     void finished();
 
@@ -105,6 +120,18 @@ private:
     void makeTreeUi(const std::string& sysData);
     void connectWindow();
     void onStatusPanelClicked(int panel);
+    void escapeCommand();
+    void addKeyCommands();
+    bool sessionWord(const QString& command) const;
+    static bool isChrome(const QWidget* widget);
+    // The widget the Edit commands work on: the focused one, or the last box or tree that had
+    // the focus while a menu or toolbar holds it.
+    QWidget* editFocus() const;
+    QPointer<QWidget> m_editFocus;
+    bool m_refreshPending = false;
+    bool m_refreshing = false;
+    CommandState m_refreshState;
+    bool m_clipboardText = false;
 
     PrivateIni& m_settings;
     SystemParmsFile& m_system;

@@ -150,7 +150,10 @@ void MainStartup::Form_Unload()
         return;
     m_unloaded = true;
     if (m_parts.session->dataLoaded()) {
-        storePlacement();
+        // A data set opened read-only is left as it was found, the installation's files with
+        // it: nothing is written on the way out.
+        if (!m_parts.session->readOnly())
+            storePlacement();
         m_parts.session->CloseForShutdown();
     }
     HelpViewer::instance().CloseHelp();

@@ -243,7 +243,7 @@ void NoteMenus::showMenu(const QPoint& globalPos, bool /*keyboard*/, const QStri
     in.canUndo = editor->targetCanUndo();
     in.link = link.toStdString();
     in.selection = selection.toStdString();
-    in.caption = m_parts.window->windowTitle().toStdString();
+    in.caption = m_parts.window->caption().toStdString();
     in.fileExists = [](const std::string& path) { return QFileInfo(q(path)).isFile(); };
     m_state = ChooseSectionMenu(in);
 

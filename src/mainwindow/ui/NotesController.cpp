@@ -173,7 +173,7 @@ EditTarget editTargetOf(QWidget* focus, const TreeListView* tree)
 
 void NotesController::editCommand(EditAction action)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = m_editFocus ? m_editFocus() : QApplication::focusWidget();
     switch (editTargetOf(focus, m_parts.window->noteTreeView())) {
     case EditTarget::Tree:
         if (m_parts.session->view() != kNotesView)
@@ -220,7 +220,7 @@ void NotesController::editCommand(EditAction action)
 
 void NotesController::updateEditTools()
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = m_editFocus ? m_editFocus() : QApplication::focusWidget();
     bool cut = false;
     bool copy = false;
     bool paste = false;

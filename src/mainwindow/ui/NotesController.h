@@ -8,6 +8,7 @@
 #include "styles/StyleDefaultsView.h"
 
 #include <QObject>
+#include <functional>
 
 namespace norvo {
 
@@ -64,6 +65,9 @@ public:
     // follow that widget (the tree: its clipboard; a text box: its selection and the system
     // clipboard; nothing on a read-only data set but Copy of selected text).
     void editCommand(EditAction action);
+    // Where Cut, Copy and Paste act (the box or tree the user was in, even while a menu holds
+    // the focus); by default the focused widget.
+    void setEditFocus(std::function<QWidget*()> editFocus) { m_editFocus = std::move(editFocus); }
     void updateEditTools();
 
 private:
@@ -79,6 +83,7 @@ private:
     void switchStylesAndNotes();
 
     MainParts& m_parts;
+    std::function<QWidget*()> m_editFocus;
 };
 
 } // namespace norvo

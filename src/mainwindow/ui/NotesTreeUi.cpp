@@ -452,12 +452,8 @@ bool NotesTreeUi::keyPress(QEvent* event)
         return true;
     }
     if (mods == Qt::NoModifier && code == Qt::Key_F2) {
-        if (m_core.tree().currentIndex() == 0) {
-            if (!m_core.readOnlyMenu())
-                (void)m_core.RenameFile();
-        } else if (!m_core.readOnlyMenu()) {
-            (void)startLabelEdit();
-        }
+        if (m_runCommand)
+            m_runCommand(QStringLiteral("keyRename"));
         return true;
     }
     if (code == Qt::Key_Menu || (mods == Qt::ShiftModifier && code == Qt::Key_F10)) {
@@ -465,11 +461,18 @@ bool NotesTreeUi::keyPress(QEvent* event)
         return true;
     }
     if (mods == Qt::NoModifier && code == Qt::Key_Delete) {
-        m_core.DeleteItem();
-        afterCoreCall();
+        // The command table decides, as for every other way to delete.
+        if (m_runCommand)
+            m_runCommand(QStringLiteral("keyDeleteItem"));
         return true;
     }
     return false;
+}
+
+void NotesTreeUi::deleteItems()
+{
+    m_core.DeleteItem();
+    afterCoreCall();
 }
 
 bool NotesTreeUi::eventFilter(QObject* watched, QEvent* event)

@@ -67,6 +67,8 @@ public:
     // ---- Label editing -----------------------------------------------------------------------
     // Opens the editor on the current item (not on the root: that is the file's name).
     bool startLabelEdit();
+    // Delete on the tree: the selected items go (the command table has allowed it).
+    void deleteItems();
     bool labelEditing() const;
     QLineEdit* labelEditor() const { return m_editor; }
     void commitLabelEdit();

@@ -3,6 +3,7 @@
 #include "mainwindow/ui/BackupReminderPrompt.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/frm1.h"
+#include "mainwindow/ui/frmKeys.h"
 #include "mainwindow/ui/frmStart.h"
 #include "mainwindow/ui/frmTips.h"
 #include "platform/ModalCount.h"
@@ -16,13 +17,6 @@
 #include <QProcess>
 
 namespace norvo {
-
-namespace {
-
-// The help topic of the keyboard shortcuts.
-constexpr int kKeysHelpTopic = 200;
-
-} // namespace
 
 QString backupProgramOf(const MainOptions& options)
 {
@@ -38,8 +32,11 @@ void ProgramCommands::addCommands(CommandRouter& router)
     router.add(QStringLiteral("btnHelpTips"), [this] { showTipOfTheDay(); });
     router.add(QStringLiteral("btnHelpF1"), [] { HelpViewer::instance().ShowHelpContents(); });
     router.add(QStringLiteral("btnHelpSrch"), [] { HelpViewer::instance().ShowHelpContents(); });
-    router.add(QStringLiteral("btnHelpKeys"),
-               [] { HelpViewer::instance().ShowHelpTopic(kKeysHelpTopic); });
+    // The key list is the window's own keyboard map, not a page that could drift from it.
+    router.add(QStringLiteral("btnHelpKeys"), [this] {
+        auto* keys = new frmKeys(m_parts.window);
+        keys->show();
+    });
     router.add(QStringLiteral("btnHelpHelp"), [] { HelpViewer::instance().ShowHelpOnHelp(); });
     router.add(QStringLiteral("btnBackup"), [this] { runBackup(); });
 }

@@ -76,16 +76,23 @@ QString ToolSet::canonical(const QString& tool) const
     return t ? t->name : QString();
 }
 
-void ToolSet::apply(const Tool& tool, QAction* action)
+bool ToolSet::decide(const Tool& tool) const
 {
-    action->setEnabled(tool.enabled && tool.available);
+    if (!tool.available)
+        return false;
+    return m_decider ? m_decider(tool.name, tool.enabled) : tool.enabled;
+}
+
+void ToolSet::apply(const Tool& tool, QAction* action) const
+{
+    action->setEnabled(decide(tool));
     action->setProperty(kToolVisible, tool.visible);
     action->setVisible(tool.visible && !action->property(kHiddenInBand).toBool());
     if (action->isCheckable())
         action->setChecked(tool.checked);
 }
 
-void ToolSet::applyAll(const Tool& tool)
+void ToolSet::applyAll(const Tool& tool) const
 {
     for (const QPointer<QAction>& a : tool.actions)
         if (a)
@@ -151,7 +158,19 @@ bool ToolSet::isAvailable(const QString& tool) const
 bool ToolSet::isActive(const QString& tool) const
 {
     const Tool* t = find(tool);
-    return t && t->enabled && t->available;
+    return t && decide(*t);
+}
+
+void ToolSet::setDecider(Decider decider)
+{
+    m_decider = std::move(decider);
+    refresh();
+}
+
+void ToolSet::refresh()
+{
+    for (const Tool& t : std::as_const(m_tools))
+        applyAll(t);
 }
 
 void ToolSet::setHiddenInBand(QAction* action, bool hidden)

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 
@@ -48,6 +49,13 @@ public:
     // Enabled and available: what the user can click.
     bool isActive(const QString& tool) const;
 
+    // The command table's decision: given a tool and what the program last set for it
+    // (setEnabled), whether it is enabled now. Without one the program's word stands.
+    using Decider = std::function<bool(const QString& tool, bool word)>;
+    void setDecider(Decider decider);
+    // Asks the decider again for every tool (the window's state changed).
+    void refresh();
+
     // A band may hide one of its own instances (a page of the power bar) on top of the tool's
     // visibility.
     static void setHiddenInBand(QAction* action, bool hidden);
@@ -68,10 +76,12 @@ private:
     };
     Tool* find(const QString& tool);
     const Tool* find(const QString& tool) const;
-    static void apply(const Tool& tool, QAction* action);
-    void applyAll(const Tool& tool);
+    bool decide(const Tool& tool) const;
+    void apply(const Tool& tool, QAction* action) const;
+    void applyAll(const Tool& tool) const;
 
     QHash<QString, Tool> m_tools; // by lower-case name
+    Decider m_decider;
 };
 
 } // namespace norvo

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frm1.h"
 
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NrvStatBar.h"
@@ -152,32 +153,7 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
     setStatusBar(m_statBar);
     connect(m_statBar, &NrvStatBar::Click, this, &frm1::statusPanelClicked);
 
-    // Ctrl+L and F4 drop the file list down; with it down they give the tree the focus.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_L)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, &frm1::dropFileList);
-    }
-    // Keys of commands that have no tool of their own (or, for F7, whatever state its tool is
-    // in): they reach the commands by name, and only while a data set is open.
-    const std::pair<QKeySequence, const char*> keyCommands[] = {
-        {QKeySequence(Qt::Key_F7), "keySpellCheck"},
-        {QKeySequence(Qt::Key_Insert), "keyNewNote"},
-        {QKeySequence(Qt::ALT | Qt::Key_Insert), "keyNewNoteAskStyle"},
-        {QKeySequence(Qt::ALT | Qt::Key_N), "keyNewFolderAskStyle"},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), "keyFind"},
-        {QKeySequence(Qt::Key_F3), "keyFind"},
-        {QKeySequence(Qt::CTRL | Qt::Key_G), "keyFound"},
-        {QKeySequence(Qt::ALT | Qt::Key_Up), "keyPriorFnd"},
-        {QKeySequence(Qt::ALT | Qt::Key_Down), "keyNextFnd"},
-        {QKeySequence(Qt::CTRL | Qt::Key_H), "keySrchRep"}};
-    for (const auto& [key, command] : keyCommands) {
-        auto* shortcut = new QShortcut(key, this);
-        const QString name = QString::fromLatin1(command);
-        connect(shortcut, &QShortcut::activated, this, [this, name] {
-            if (dataLoaded())
-                emit commandTriggered(name);
-        });
-    }
+    installKeyMap();
     connect(m_fileSelector, &FileSelector::popupDismissed, this,
             [this] { (m_view == kStylesView ? m_styleTree : m_noteTree)->setFocus(); });
 
@@ -217,6 +193,8 @@ void frm1::setDataLoaded(bool loaded, bool writable)
 {
     writable = writable && loaded;
     m_loaded = loaded;
+    m_readOnly = loaded && !writable;
+    showCaption(m_caption.isEmpty() ? appTitle() : m_caption);
 
     for (const QString& tool : MainBands::toolsOf(QStringLiteral("mFile")))
         m_tools->setEnabled(tool, writable);
@@ -282,7 +260,26 @@ void frm1::setSaveButtons(bool enabled)
 
 void frm1::showCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    setWindowTitle(shownTitle(caption, m_loaded && m_readOnly));
+}
+
+QString frm1::shownTitle(const QString& caption, bool readOnly)
+{
+    // The program's caption is its title, four blanks and the path of the shown folder with
+    // "\" between the names. The desktop's convention puts the document first and the program
+    // last, with "/" between folders.
+    const QString title = appTitle();
+    const QString lead = title + QStringLiteral("    ");
+    QString document;
+    if (caption.startsWith(lead))
+        document = caption.mid(lead.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    else if (caption != title)
+        document = caption;
+    if (readOnly)
+        document +=
+            document.isEmpty() ? QStringLiteral("(read only)") : QStringLiteral(" (read only)");
+    return document.isEmpty() ? title : document + QStringLiteral(" \u2014 ") + title;
 }
 
 // ---- Trees -------------------------------------------------------------------------------
@@ -390,6 +387,69 @@ void frm1::toggleToolBar(const QString& toggleTool)
         }
 }
 
+// ---- The keyboard map ----------------------------------------------------------------------
+
+void frm1::installKeyMap()
+{
+    // One shortcut per key; a key that means one thing in the tree and another elsewhere
+    // (Ctrl+C copies items there, text in a box) picks its binding when it is pressed. Keys a
+    // box or the tree handles on its own are theirs: a box takes its editing keys before any
+    // shortcut, and the tree reports its own keys through the commands.
+    QList<QKeySequence> order;
+    QHash<QString, QList<const KeyBinding*>> byKey;
+    for (const KeyBinding& binding : KeyMap()) {
+        if (binding.owner != KeyOwner::Window)
+            continue;
+        const QKeySequence key = QKeySequence::fromString(
+            QString::fromLatin1(binding.keys.data(), static_cast<qsizetype>(binding.keys.size())),
+            QKeySequence::PortableText);
+        if (!byKey.contains(key.toString()))
+            order << key;
+        byKey[key.toString()] << &binding;
+    }
+    for (const QKeySequence& key : order) {
+        const QList<const KeyBinding*> bindings = byKey.value(key.toString());
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("key:") + key.toString(QKeySequence::PortableText));
+        connect(shortcut, &QShortcut::activated, this, [this, bindings] {
+            const bool inTree = focusInTree();
+            for (const KeyBinding* binding : bindings) {
+                if ((binding->scope == KeyScope::Tree && !inTree) ||
+                    (binding->scope == KeyScope::NotTree && inTree))
+                    continue;
+                runKeyCommand(QString::fromLatin1(binding->command.data(),
+                                                  static_cast<qsizetype>(binding->command.size())));
+                return;
+            }
+        });
+    }
+}
+
+bool frm1::focusInTree() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_noteTree || focus == m_styleTree);
+}
+
+void frm1::runKeyCommand(const QString& command)
+{
+    // No key does anything while no data set is open, and a key never runs what its tool
+    // would refuse.
+    if (!m_loaded || (m_keyGate && !m_keyGate(command)))
+        return;
+    if (command.compare(QLatin1String("keyFileList"), Qt::CaseInsensitive) == 0) {
+        dropFileList();
+        emit commandTriggered(command);
+    } else {
+        onTool(command);
+    }
+}
+
+void frm1::setKeyGate(std::function<bool(const QString&)> gate)
+{
+    m_keyGate = std::move(gate);
+}
+
 void frm1::onTool(const QString& tool)
 {
     if (tool.compare(QLatin1String("btnExit"), Qt::CaseInsensitive) == 0)
@@ -404,7 +464,8 @@ void frm1::onTool(const QString& tool)
 void frm1::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
-        emit escapePressed();
+        if (m_loaded && (!m_keyGate || m_keyGate(QStringLiteral("keyEscape"))))
+            emit commandTriggered(QStringLiteral("keyEscape"));
         return;
     }
     QMainWindow::keyPressEvent(event);

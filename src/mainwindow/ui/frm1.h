@@ -52,7 +52,11 @@ public:
     void setSearchButtons(bool available);
     // The save and cancel commands.
     void setSaveButtons(bool enabled);
+    // The caption as the program sets it ("Norvo!    New File\Projects"); the title bar shows
+    // it the desktop's way, with "(read only)" for a data set opened read-only.
     void showCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    static QString shownTitle(const QString& caption, bool readOnly);
 
     // ---- Trees -----------------------------------------------------------------------------
     // The lists are the core's and must outlive the window or be replaced (nullptr) first.
@@ -91,6 +95,12 @@ public:
     void setToolBarShown(const QString& band, bool shown);
     bool isToolBarShown(const QString& band) const;
     const MainBands& bands() const { return m_bands; }
+
+    // Keys run their commands only when this says so (the command table); without it every key
+    // runs while a data set is open.
+    void setKeyGate(std::function<bool(const QString& command)> gate);
+    // True while the notes or the styles tree has the keyboard focus.
+    bool focusInTree() const;
 
     // ---- Status strip ----------------------------------------------------------------------
     NrvStatBar* statBar() const { return m_statBar; }
@@ -141,15 +151,14 @@ signals:
     void treeItemActivated(long index);
     // The user chose a file in the file list; `key` is its item data string.
     void fileChosen(const QString& key);
-    // The user chose an enabled menu item or toolbar button.
+    // The user chose an enabled menu item or toolbar button, or pressed a key of the keyboard
+    // map (Escape: once no box, list or picker inside the window used it).
     void commandTriggered(const QString& tool);
     // The user showed or hid a toolbar (to be kept in the options).
     void toolBarShownChanged(const QString& band, bool shown);
     void statusPanelClicked(int panel);
     // A splitter bar (1 list bar, 2 tree) was moved: the note is to be laid out again.
     void splitterMoved(int bar, long long leftTwips);
-    // Escape reached the window: no box, list or picker inside it used the key itself.
-    void escapePressed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +167,8 @@ protected:
 
 private:
     void onTool(const QString& tool);
+    void installKeyMap();
+    void runKeyCommand(const QString& command);
     void dropFileList();
     void toggleToolBar(const QString& toggleTool);
 
@@ -177,8 +188,11 @@ private:
     TreeListModel* m_fileModel = nullptr;
     NoteEditor* m_noteEditor = nullptr;
     std::function<bool()> m_closeHandler;
+    std::function<bool(const QString&)> m_keyGate;
 
     bool m_loaded = false;
+    bool m_readOnly = false;
+    QString m_caption;
     bool m_allowSpeller = false;
     bool m_searchAvailable = false;
     int m_view = kNotesView;

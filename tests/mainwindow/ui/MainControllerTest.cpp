@@ -38,7 +38,7 @@ TEST(MainController, AFirstStartShowsMyNotes)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.statBar()->panelText(NrvStatBar::DataSetPanel), "DS: My Notes ");
     EXPECT_EQ(controller->session().currentFileKey(), "00001");
-    EXPECT_EQ(w.windowTitle(), "Norvo!    New File");
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("New File \u2014 Norvo!"));
     EXPECT_EQ(w.statBar()->panelText(NrvStatBar::StatusPanel), "0 Item(s) in File");
     // The standard styles are there and shown bold.
     const TreeList& styles = controller->session().styleTree();
@@ -52,7 +52,7 @@ TEST(MainController, EveryCommandOfTheTableIsRouted)
     Installation install;
     auto controller = install.start();
     for (const QString& tool : MainCommands::all()) {
-        if (!MainCommands::handledByWindow(tool)) {
+        if (!MainCommands::handledByWindow(tool) && !MainCommands::handledByWidget(tool)) {
             EXPECT_TRUE(controller->commands().routes(tool)) << tool.toStdString();
         }
     }
@@ -85,7 +85,7 @@ TEST(MainController, ShutdownStoresTheBookmarkAndThePlacement)
     // The changed tree was saved, and the next start reopens the same item.
     auto again = install.start();
     EXPECT_EQ(again->session().noteTree().currentIndex(), 1);
-    EXPECT_EQ(again->window().windowTitle(), "Norvo!    New File\\Projects");
+    EXPECT_EQ(again->window().windowTitle(), QString::fromUtf8("New File/Projects \u2014 Norvo!"));
     again->window().close();
 }
 

@@ -443,7 +443,7 @@ TEST(NotesTreeUi, ArrowKeysMoveAndShow)
     win.click(0);
     win.key(Qt::Key_Down);
     EXPECT_EQ(win.tree().currentIndex(), folder);
-    EXPECT_EQ(win.w.windowTitle(), "Norvo!    New File\\Box");
+    EXPECT_EQ(win.w.windowTitle(), QString::fromUtf8("New File/Box \u2014 Norvo!"));
     EXPECT_EQ(win.status(), "1 Item(s) in Folder");
     win.key(Qt::Key_Down);
     EXPECT_EQ(win.tree().currentIndex(), note);

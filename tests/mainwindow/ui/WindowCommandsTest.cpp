@@ -230,7 +230,7 @@ TEST(WindowCommands, NewFileAsksItsNameAndDefaultStylesAndDeleteFileTakesItAway)
     win.command("mnuNewFile");
     EXPECT_EQ(win.chooserCalls, (std::vector<std::pair<int, long>>{{2, -104}, {3, -102}}));
     ASSERT_EQ(session.currentFileKey(), "00002");
-    EXPECT_EQ(win.w.windowTitle(), "Norvo!    Projects");
+    EXPECT_EQ(win.w.windowTitle(), QString::fromUtf8("Projects \u2014 Norvo!"));
     EXPECT_EQ(win.tree().item(0).text, "Projects");
     EXPECT_EQ(session.fileList().item(session.fileList().currentIndex()).text, "Projects");
     EXPECT_EQ(session.defaultNoteStyle(), kStyleBookmarks);
@@ -330,8 +330,11 @@ TEST(WindowCommands, TypingInANewNoteTurnsItsToolsOnAndSavingKeepsThemOn)
     const char* tools[] = {"btnLabel", "mnuAddSection", "btnSpellCheck", "btnEncrypt"};
     win.command("btnNewNote", true);
     ASSERT_EQ(win.tree().item(win.tree().currentIndex()).data, "-111");
-    for (const char* tool : tools)
-        EXPECT_FALSE(win.enabled(tool)) << tool << " before typing";
+    // Sections can be added to the new note at once; checking and encrypting wait for text.
+    EXPECT_TRUE(win.enabled("btnLabel"));
+    EXPECT_TRUE(win.enabled("mnuAddSection"));
+    EXPECT_FALSE(win.enabled("btnSpellCheck"));
+    EXPECT_FALSE(win.enabled("btnEncrypt"));
     QTest::keyClicks(win.w.noteEditor()->liveBox(), "Groceries");
     for (const char* tool : tools)
         EXPECT_TRUE(win.enabled(tool)) << tool << " after typing";

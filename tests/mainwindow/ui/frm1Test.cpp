@@ -142,7 +142,11 @@ TEST_P(frm1State, LoadedAndEmptyStatesOfferTheRightCommands)
     EXPECT_EQ(window.findChild<QWidget*>("picBx_4")->isEnabled(), c.loaded);
     // Emptying goes back to the notes view and the plain caption.
     EXPECT_EQ(window.view(), c.loaded ? frm1::kStylesView : frm1::kNotesView);
-    EXPECT_EQ(window.windowTitle(), c.loaded ? "Norvo!    New File" : "Norvo!");
+    // The desktop's way round, and a data set opened read-only says so.
+    const QString loadedTitle = c.writable
+                                    ? QString::fromUtf8("New File \u2014 Norvo!")
+                                    : QString::fromUtf8("New File (read only) \u2014 Norvo!");
+    EXPECT_EQ(window.windowTitle(), c.loaded ? loadedTitle : QStringLiteral("Norvo!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, frm1State,
