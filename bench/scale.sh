@@ -14,8 +14,9 @@ NOTES="${2:-1000000}"
 WORK="$(mktemp -d "${NORVO_BENCH_DIR:-${TMPDIR:-/tmp}}/norvo-scale-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 
-seconds() { python3 -c 'import sys,time; print(f"{time.monotonic():.3f}")'; }
-elapsed() { python3 -c "print(f'{($2 - $1) * 1000:.0f} ms')"; }
+# bash's own clock: starting a timer program would add its own start-up to every figure.
+seconds() { echo "${EPOCHREALTIME/[.,]/}"; } # microseconds
+elapsed() { echo "$((($2 - $1) / 1000)) ms"; }
 drop_cache() {
     python3 - "$1" <<'PY'
 import os, sys
