@@ -58,13 +58,33 @@ FindSet& findSet()
     return set;
 }
 
-void BM_FindCommonWordFirstPage(benchmark::State& state)
+// The data set, or nothing when it could not be made (the benchmark then says so).
+FindSet* readySet(benchmark::State& state)
 {
     FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
-        return;
+    if (set.ok)
+        return &set;
+    state.SkipWithError("the data set could not be made");
+    return nullptr;
+}
+
+// The whole search, time and all, with the count of notes listed.
+void searchWhole(benchmark::State& state, FindSet& set, const SearchRequest& request)
+{
+    for (auto _ : state) {
+        SearchResults results;
+        if (doSearchAll(set.store, set.files, request, results).outcome != SearchOutcome::Done)
+            state.SkipWithError("search failed");
+        state.counters["found"] = static_cast<double>(results.count);
     }
+}
+
+void BM_FindCommonWordFirstPage(benchmark::State& state)
+{
+    FindSet* found = readySet(state);
+    if (!found)
+        return;
+    FindSet& set = *found;
     const std::string match = BuildWordQuery("the", false).match;
     std::vector<std::string> keys;
     for (auto _ : state) {
@@ -78,11 +98,10 @@ BENCHMARK(BM_FindCommonWordFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_FindCommonWordFirstPageListed(benchmark::State& state)
 {
-    FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
+    FindSet* found = readySet(state);
+    if (!found)
         return;
-    }
+    FindSet& set = *found;
     SearchRequest request;
     request.words = "the";
     for (auto _ : state) {
@@ -104,11 +123,10 @@ BENCHMARK(BM_FindCommonWordFirstPageListed)->UseManualTime()->Unit(benchmark::kM
 
 void BM_FindCommonWordKeysOnly(benchmark::State& state)
 {
-    FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
+    FindSet* found = readySet(state);
+    if (!found)
         return;
-    }
+    FindSet& set = *found;
     const std::string match = BuildWordQuery("the", false).match;
     std::vector<std::string> keys;
     for (auto _ : state) {
@@ -120,49 +138,36 @@ BENCHMARK(BM_FindCommonWordKeysOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FindCommonWordComplete(benchmark::State& state)
 {
-    FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
+    FindSet* found = readySet(state);
+    if (!found)
         return;
-    }
+    FindSet& set = *found;
     SearchRequest request;
     request.words = "the";
-    for (auto _ : state) {
-        SearchResults results;
-        if (doSearchAll(set.store, set.files, request, results).outcome != SearchOutcome::Done)
-            state.SkipWithError("search failed");
-        state.counters["found"] = static_cast<double>(results.count);
-    }
+    searchWhole(state, set, request);
 }
 BENCHMARK(BM_FindCommonWordComplete)->Unit(benchmark::kMillisecond);
 
 void BM_FindDatesOneYear(benchmark::State& state)
 {
-    FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
+    FindSet* found = readySet(state);
+    if (!found)
         return;
-    }
+    FindSet& set = *found;
     SearchRequest request;
     request.type = kSearchCreated;
     request.fromDate = "20200101";
     request.toDate = "20201231";
-    for (auto _ : state) {
-        SearchResults results;
-        if (doSearchAll(set.store, set.files, request, results).outcome != SearchOutcome::Done)
-            state.SkipWithError("search failed");
-        state.counters["found"] = static_cast<double>(results.count);
-    }
+    searchWhole(state, set, request);
 }
 BENCHMARK(BM_FindDatesOneYear)->Unit(benchmark::kMillisecond);
 
 void BM_FindDatesOneYearKeysOnly(benchmark::State& state)
 {
-    FindSet& set = findSet();
-    if (!set.ok) {
-        state.SkipWithError("the data set could not be made");
+    FindSet* found = readySet(state);
+    if (!found)
         return;
-    }
+    FindSet& set = *found;
     std::vector<std::string> keys;
     for (auto _ : state) {
         (void)FindNotesByDate(set.store, kSearchCreated, "20200101", "20201231", keys);
