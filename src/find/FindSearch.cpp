@@ -245,7 +245,16 @@ SearchAnswer doSearchAll(RecordStore& store, const std::vector<FindFile>& files,
 
     std::vector<std::string> hits;
     if (request.type == kSearchWords) {
-        WordQuery query = BuildWordQuery(request.words, request.titlesOnly);
+        // Past a few hundred whole words an OR costs more than FTS5's own prefix merge.
+        constexpr std::size_t kMostWordsOfAPrefix = 200;
+        WordQuery query = BuildWordQuery(
+            request.words, request.titlesOnly,
+            [&](std::string_view word) -> std::optional<std::vector<std::string>> {
+                std::optional<std::vector<std::string>> words;
+                if (store.wordsStartingWith(word, kMostWordsOfAPrefix, words) != kStoreOk)
+                    return std::nullopt; // the search itself reports what is wrong
+                return words;
+            });
         if (StoreStatus status = VTSearch(
                 store, query.match, std::numeric_limits<std::int64_t>::min(), kFirstPageSize, hits);
             status != kStoreOk)

@@ -27,7 +27,7 @@ bool hasWordCharacter(std::string_view word)
     return false;
 }
 
-std::string quoted(std::string_view word)
+std::string quoted(std::string_view word, bool prefix = true)
 {
     std::string out = "\"";
     for (char c : word) {
@@ -35,28 +35,72 @@ std::string quoted(std::string_view word)
             out += '"';
         out += c;
     }
-    out += "\"*";
+    out += prefix ? "\"*" : "\"";
     return out;
+}
+
+// A phrase whose words' prefixes the index can name as whole words becomes the OR of every
+// phrase of whole words they make, while those stay few: FTS5 walks such an OR in key order and
+// stops after a page, where it must merge the whole posting lists of a prefix before its first
+// hit. Otherwise the words stay prefix queries.
+constexpr std::size_t kMostPhrases = 200;
+
+std::string phraseQuery(const std::vector<std::string>& words, const WordExpander& expand)
+{
+    std::vector<std::vector<std::string>> choices;
+    std::size_t phrases = 1;
+    for (const std::string& word : words) {
+        if (!expand)
+            break;
+        std::optional<std::vector<std::string>> whole = expand(word);
+        if (whole && whole->empty())
+            return quoted(word); // no indexed word starts so: neither does a phrase with it
+        if (!whole || (phrases *= whole->size()) > kMostPhrases)
+            break;
+        choices.push_back(std::move(*whole));
+    }
+    if (choices.size() != words.size()) {
+        std::string out;
+        for (const std::string& word : words)
+            out += (out.empty() ? "" : " + ") + quoted(word);
+        return out;
+    }
+    std::string out;
+    std::vector<std::size_t> at(choices.size(), 0);
+    for (std::size_t n = 0; n < phrases; ++n) {
+        std::string phrase;
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            phrase += (i == 0 ? "" : " + ") + quoted(choices[i][at[i]], false);
+        out += (out.empty() ? "" : " OR ") + phrase;
+        // The next combination, the last word turning fastest.
+        for (std::size_t i = choices.size(); i-- > 0;) {
+            if (++at[i] < choices[i].size())
+                break;
+            at[i] = 0;
+        }
+    }
+    return phrases == 1 ? out : "(" + out + ")";
 }
 
 } // namespace
 
-WordQuery BuildWordQuery(std::string_view words, bool titlesOnly)
+WordQuery BuildWordQuery(std::string_view words, bool titlesOnly, const WordExpander& expand)
 {
     WordQuery query;
-    std::string expression;  // what has been joined so far
-    std::string phrase;      // the words since the last join
-    std::string pendingJoin; // " AND " or " OR ", waiting for the next phrase
+    std::string expression;          // what has been joined so far
+    std::vector<std::string> phrase; // the words since the last join
+    std::string pendingJoin;         // " AND " or " OR ", waiting for the next phrase
     bool firstWord = true;
 
     auto closePhrase = [&] {
         if (phrase.empty())
             return;
+        std::string rendered = phraseQuery(phrase, expand);
         if (expression.empty())
-            expression = phrase;
+            expression = rendered;
         else
             expression =
-                "(" + expression + (pendingJoin.empty() ? " AND " : pendingJoin) + phrase + ")";
+                "(" + expression + (pendingJoin.empty() ? " AND " : pendingJoin) + rendered + ")";
         phrase.clear();
         pendingJoin.clear();
     };
@@ -88,7 +132,7 @@ WordQuery BuildWordQuery(std::string_view words, bool titlesOnly)
         }
         if (!hasWordCharacter(kept))
             continue;
-        phrase += phrase.empty() ? quoted(kept) : " + " + quoted(kept);
+        phrase.push_back(std::move(kept));
     }
     closePhrase();
     if (!expression.empty())

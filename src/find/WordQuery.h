@@ -12,8 +12,11 @@
 // The characters "&", "|" and "[" are dropped from words, as they always were. A word left with
 // no letter or digit would match nothing and is left out, as is a join with nothing on one side.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvo {
 
@@ -23,6 +26,10 @@ struct WordQuery
     std::string findWord; // the first word, upper-cased: the word selected when a note is opened
 };
 
-WordQuery BuildWordQuery(std::string_view words, bool titlesOnly);
+// The whole words of the index that start with a word, when it can name them (see
+// RecordStore::wordsStartingWith); a prefix query finds the same notes, only slower.
+using WordExpander = std::function<std::optional<std::vector<std::string>>(std::string_view word)>;
+
+WordQuery BuildWordQuery(std::string_view words, bool titlesOnly, const WordExpander& expand = {});
 
 } // namespace norvo

@@ -159,6 +159,7 @@ StoreStatus RecordStore::Impl::close()
         else if (!readOnly)
             status = flushPendingText();
         finalizeAll();
+        words.releaseConnection();
         int rc = ::sqlite3_close(db);
         if (rc != SQLITE_OK) {
             status = failSql(rc, "close");
@@ -174,6 +175,8 @@ StoreStatus RecordStore::Impl::close()
     descriptor.reset();
     textLayout.reset();
     textAttached = false;
+    wordsListed = false;
+    words.clear();
     network = immutable = false;
     inBulk = bulkFailed = txnChanged = textSynced = false;
     deferText = false;

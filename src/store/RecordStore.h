@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,12 @@ public:
     // last. A search for a word in most notes can show its first results at once.
     StoreStatus ftsQueryPage(const std::string& ftsMatchExpression, std::int64_t afterKey,
                              int limit, std::vector<std::string>& keys);
+    // The indexed words that start with `word` as the index folds it (case, accents), at most
+    // `most` of them, in order: a prefix query asked as an OR of these finds the same notes
+    // and can stop after a page. Nothing (`words` empty optional) when the index keeps no word
+    // list, the word folds to other than one word, or more than `most` words start with it.
+    StoreStatus wordsStartingWith(std::string_view word, std::size_t most,
+                                  std::optional<std::vector<std::string>>& words);
 
     // Bulk writing: every put, delete and named text between the two is one transaction.
     // endBulk(false) rolls it back. After a failed write inside a bulk the whole bulk is rolled

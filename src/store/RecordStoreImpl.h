@@ -5,6 +5,7 @@
 // transactions, generations, bulk) and RecordStoreTextIndex.cpp (the full-text index). Only
 // the store's own files include it.
 
+#include "store/IndexedWords.h"
 #include "store/RecordStore.h"
 #include "store/RecordStoreLock.h"
 #include "store/RecordStoreMeta.h"
@@ -165,6 +166,10 @@ struct RecordStore::Impl
     };
     bool lazyText = false;
     std::map<std::int64_t, PendingText> pendingText;
+    // The words met since the last commit, and whether the attached index lists its words (an
+    // index file made before the list existed does not; its prefixes are left to FTS5).
+    recordstore::IndexedWords words;
+    bool wordsListed = false;
     std::int64_t pendingGeneration = -1; // the main generation after our last write
 
     bool atBof = false;
@@ -224,6 +229,7 @@ struct RecordStore::Impl
 
     std::string textMeta() const { return std::string(StoreSchema::kTextAlias) + ".text_meta"; }
     std::string textTable() const { return std::string(StoreSchema::kTextAlias) + ".note_text"; }
+    std::string wordTable() const { return std::string(StoreSchema::kTextAlias) + ".index_words"; }
 
     // ---- opening: RecordStoreOpen.cpp -----------------------------------------------------------
 
@@ -267,6 +273,8 @@ struct RecordStore::Impl
 
     // Whether the attached .isf is this store's text index.
     bool textFileBelongs();
+    // Whether the attached index lists its words (index_words).
+    bool listsWords();
 
     // Attaches the text index. A missing, damaged or foreign .isf is recreated when `repair`
     // (it is derived data, and only the lock holder may replace it); other handles then go
@@ -296,6 +304,12 @@ struct RecordStore::Impl
 
     // The packed bytes of a stored record; nothing when there is none (rc SQLITE_DONE).
     bool storedData(std::int64_t key, std::string& data, int& rc);
+
+    // Lists the words met in this transaction; called before its commit.
+    StoreStatus keepWords();
+    // Flushes waiting words and makes the index agree with the records (a rebuild when it can),
+    // so a query answers for every record.
+    StoreStatus prepareTextQuery();
 
     StoreStatus textRow(bool remove, std::int64_t key, const std::string& title,
                         const std::string& body);

@@ -99,6 +99,8 @@ StoreStatus RecordStore::Impl::configure()
         rc = ::sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     if (rc != SQLITE_OK)
         return failSql(rc, "configure");
+    if ((rc = words.registerOn(db)) != SQLITE_OK)
+        return failSql(rc, "text index tokenizer");
     // Deleted and replaced content is overwritten with zeros, so that the plain words of a
     // note that has since been encrypted do not linger in free space (see VmxScrub). The
     // setting carries over to the text index when it is attached.
@@ -166,6 +168,8 @@ StoreStatus RecordStore::Impl::createTextDatabase(const std::string& isf,
                       "'), ('generation', " + std::to_string(generation) + "); COMMIT;";
     char* message = nullptr;
     if (rc == SQLITE_OK)
+        rc = recordstore::RegisterWordTokenizer(t);
+    if (rc == SQLITE_OK)
         rc = ::sqlite3_exec(t, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         detail = isf + ": " + (message ? message : ::sqlite3_errstr(rc));
@@ -213,9 +217,19 @@ bool RecordStore::Impl::textFileBelongs()
     return q && ::sqlite3_step(q.get()) == SQLITE_DONE;
 }
 
+bool RecordStore::Impl::listsWords()
+{
+    int rc = SQLITE_OK;
+    Use q(statement(std::string("SELECT 1 FROM ") + StoreSchema::kTextAlias +
+                        ".sqlite_schema WHERE type = 'table' AND name = 'index_words'",
+                    &rc));
+    return q && ::sqlite3_step(q.get()) == SQLITE_ROW;
+}
+
 StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
 {
     textAttached = false;
+    wordsListed = false;
     if (!textLayout)
         return kStoreOk;
     std::string isf = RecordStore::filePath(base, RecordStore::kTextIndexFile);
@@ -228,6 +242,7 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     const bool attached = attach(isf) == kStoreOk;
     if (attached && textFileBelongs()) {
         textAttached = true;
+        wordsListed = listsWords();
         return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
                     ".synchronous=" + textSynchronous());
     }
@@ -251,6 +266,7 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     if (!textFileBelongs())
         return fail(kStoreDamaged, isf + ": the text index could not be made");
     textAttached = true;
+    wordsListed = listsWords();
     return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
                 ".synchronous=" + textSynchronous());
 }
@@ -508,6 +524,15 @@ StoreStatus RecordStore::VmxScrub()
                 d.exec("INSERT INTO " + d.textTable() + "(note_text) VALUES('optimize')");
             status != kStoreOk)
             return status;
+        // The word list keeps a word after its last note has gone; a sealed note's plain words
+        // must not stay behind there either. Words hold no quote (the tokenizer splits there).
+        if (d.wordsListed) {
+            if (StoreStatus status =
+                    d.exec("DELETE FROM " + d.wordTable() + " WHERE NOT EXISTS (SELECT 1 FROM " +
+                           d.textTable() + " WHERE note_text MATCH '\"' || word || '\"' LIMIT 1)");
+                status != kStoreOk)
+                return status;
+        }
     }
     int rc =
         ::sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

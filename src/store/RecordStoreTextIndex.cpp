@@ -1,6 +1,7 @@
 #include "store/RecordStoreImpl.h"
 #include "store/StoreSchema.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace norvo {
@@ -106,7 +107,8 @@ StoreStatus RecordStore::Impl::flushPendingText()
 StoreStatus RecordStore::Impl::rebuildText()
 {
     if (StoreStatus status =
-            exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')");
+            exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')" +
+                 (wordsListed ? "; DELETE FROM " + wordTable() : std::string()));
         status != kStoreOk)
         return status;
     int rc = SQLITE_OK;
@@ -157,26 +159,23 @@ StoreStatus RecordStore::ftsQuery(const std::string& ftsMatchExpression,
     return ftsQueryPage(ftsMatchExpression, std::numeric_limits<std::int64_t>::min(), -1, keys);
 }
 
-StoreStatus RecordStore::ftsQueryPage(const std::string& ftsMatchExpression, std::int64_t afterKey,
-                                      int limit, std::vector<std::string>& keys)
+StoreStatus RecordStore::Impl::prepareTextQuery()
 {
-    Impl& d = *m_impl;
-    keys.clear();
-    if (!d.db)
+    if (!db)
         return kStoreNotOpen;
-    if (!d.textLayout)
-        return d.fail(kStoreNoTextIndex, d.meta.descriptor);
-    if (!d.textAttached)
-        return d.fail(kStoreTextIndexStale, "the text index could not be opened");
-    if (!d.readOnly) {
-        if (StoreStatus status = d.flushPendingText(); status != kStoreOk)
+    if (!textLayout)
+        return fail(kStoreNoTextIndex, meta.descriptor);
+    if (!textAttached)
+        return fail(kStoreTextIndexStale, "the text index could not be opened");
+    if (!readOnly) {
+        if (StoreStatus status = flushPendingText(); status != kStoreOk)
             return status;
     }
 
     auto synced = [&]() -> std::optional<bool> {
         int rc = SQLITE_OK;
-        auto main = d.metaNumber("store_meta", "generation", rc);
-        auto text = d.metaNumber(d.textMeta(), "generation", rc);
+        auto main = metaNumber("store_meta", "generation", rc);
+        auto text = metaNumber(textMeta(), "generation", rc);
         if (!main || !text)
             return std::nullopt;
         return *main == *text;
@@ -184,18 +183,25 @@ StoreStatus RecordStore::ftsQueryPage(const std::string& ftsMatchExpression, std
     auto now = synced();
     // The two files are read one after the other; a writer committing in between can make them
     // look apart for a moment, so look twice before calling the index stale.
-    if (now && !*now && !d.inBulk)
+    if (now && !*now && !inBulk)
         now = synced();
     if (!now)
-        return d.fail(kStoreDamaged, "the generations cannot be read");
+        return fail(kStoreDamaged, "the generations cannot be read");
     if (!*now) {
-        if (d.readOnly || d.deferText)
-            return d.fail(kStoreTextIndexStale, "the text index waits for a rebuild");
-        if (StoreStatus status =
-                d.inBulk ? d.endWrite(d.rebuildText()) : d.rebuildTextTransaction();
-            status != kStoreOk)
-            return status;
+        if (readOnly || deferText)
+            return fail(kStoreTextIndexStale, "the text index waits for a rebuild");
+        return inBulk ? endWrite(rebuildText()) : rebuildTextTransaction();
     }
+    return kStoreOk;
+}
+
+StoreStatus RecordStore::ftsQueryPage(const std::string& ftsMatchExpression, std::int64_t afterKey,
+                                      int limit, std::vector<std::string>& keys)
+{
+    Impl& d = *m_impl;
+    keys.clear();
+    if (StoreStatus status = d.prepareTextQuery(); status != kStoreOk)
+        return status;
 
     int rc = SQLITE_OK;
     // FTS5 walks its rowids in order and stops at the limit, so a page costs what it returns.
@@ -218,6 +224,69 @@ StoreStatus RecordStore::ftsQueryPage(const std::string& ftsMatchExpression, std
         return (rc & 0xFF) == SQLITE_ERROR ? d.fail(kStoreBadQuery, ::sqlite3_errmsg(d.db))
                                            : d.failSql(rc, "search");
     }
+    return kStoreOk;
+}
+
+StoreStatus RecordStore::wordsStartingWith(std::string_view word, std::size_t most,
+                                           std::optional<std::vector<std::string>>& words)
+{
+    Impl& d = *m_impl;
+    words.reset();
+    if (StoreStatus status = d.prepareTextQuery(); status != kStoreOk)
+        return status;
+    std::optional<std::string> folded = d.words.fold(word);
+    if (!d.wordsListed || !folded || folded->empty())
+        return kStoreOk;
+    // Every word that starts with the folded one sorts between it and it followed by a byte
+    // no UTF-8 text holds.
+    std::string above = *folded + '\xFF';
+    int rc = SQLITE_OK;
+    Use q(d.statement("SELECT word FROM " + d.wordTable() +
+                          " WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3",
+                      &rc));
+    if (!q)
+        return d.preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_text(q.get(), 1, folded->data(), static_cast<int>(folded->size()),
+                                  SQLITE_STATIC)) != SQLITE_OK ||
+        (rc = ::sqlite3_bind_text(q.get(), 2, above.data(), static_cast<int>(above.size()),
+                                  SQLITE_STATIC)) != SQLITE_OK ||
+        (rc = ::sqlite3_bind_int64(q.get(), 3, static_cast<std::int64_t>(most) + 1)) != SQLITE_OK)
+        return d.failSql(rc, "search");
+    std::vector<std::string> found;
+    while ((rc = ::sqlite3_step(q.get())) == SQLITE_ROW)
+        found.emplace_back(reinterpret_cast<const char*>(::sqlite3_column_text(q.get(), 0)),
+                           static_cast<std::size_t>(::sqlite3_column_bytes(q.get(), 0)));
+    if (rc != SQLITE_DONE)
+        return d.failSql(rc, "search");
+    // Words of a bulk still running are in the index but not yet in the list.
+    for (const std::string& seen : d.words.seen()) {
+        if (seen.compare(0, folded->size(), *folded) == 0 &&
+            std::find(found.begin(), found.end(), seen) == found.end())
+            found.push_back(seen);
+    }
+    if (found.size() <= most)
+        words = std::move(found);
+    return kStoreOk;
+}
+
+StoreStatus RecordStore::Impl::keepWords()
+{
+    if (!textAttached || !wordsListed || words.empty()) {
+        words.clear();
+        return kStoreOk;
+    }
+    int rc = SQLITE_OK;
+    Use q(statement("INSERT OR IGNORE INTO " + wordTable() + " VALUES(?1)", &rc));
+    if (!q)
+        return preparedStatus(rc);
+    for (const std::string& word : words.seen()) {
+        if ((rc = ::sqlite3_bind_text(q.get(), 1, word.data(), static_cast<int>(word.size()),
+                                      SQLITE_STATIC)) != SQLITE_OK ||
+            (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
+            return failSql(rc, "text index words");
+        ::sqlite3_reset(q.get());
+    }
+    words.clear();
     return kStoreOk;
 }
 

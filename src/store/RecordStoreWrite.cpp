@@ -56,6 +56,7 @@ StoreStatus RecordStore::Impl::rollback()
     StoreStatus status = kStoreOk;
     if (::sqlite3_get_autocommit(db) == 0)
         status = exec("ROLLBACK");
+    words.clear();
     txnChanged = false;
     noteWrite(); // read-ahead may hold rows of the undone changes
     return status;
@@ -78,6 +79,12 @@ StoreStatus RecordStore::Impl::endWrite(StoreStatus status)
         status = firstFailure(status, rollback());
         detail = why;
         return status;
+    }
+    if (StoreStatus kept = keepWords(); kept != kStoreOk) {
+        std::string why = detail;
+        kept = firstFailure(kept, rollback());
+        detail = why;
+        return kept;
     }
     int rc = SQLITE_OK;
     Use q(statement("COMMIT", &rc));

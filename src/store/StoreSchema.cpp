@@ -33,10 +33,12 @@ std::string StoreSchema::textSchema(bool withTextTable)
     std::string sql =
         "CREATE TABLE text_meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
     // Contentless: the words are indexed but the texts are not stored a second time; the
-    // records are the only copy. remove_diacritics 2 lets "cafe" find "café".
+    // records are the only copy. remove_diacritics 2 lets "cafe" find "café". The tokenizer is
+    // unicode61 that also lists the words it meets in index_words (see IndexedWords.h).
     if (withTextTable)
         sql += "CREATE VIRTUAL TABLE note_text USING fts5(title, body, content='', "
-               "tokenize='unicode61 remove_diacritics 2');";
+               "tokenize='norvo_words remove_diacritics 2');"
+               "CREATE TABLE index_words(word TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;";
     return sql;
 }
 

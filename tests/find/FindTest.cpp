@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,41 @@ TEST(WordQueryTest, BuildsQuotedPrefixTermsAndLeavesTypedSyntaxAsText)
         EXPECT_EQ(query.match, c.match) << c.typed;
         EXPECT_EQ(query.findWord, c.findWord) << c.typed;
     }
+}
+
+TEST(WordQueryTest, PrefixesTheIndexCanNameBecomeWholeWordsWhileTheyStayFew)
+{
+    // What the index would list: "ap" and "pie" name a few words, "zz" none, "x" too many,
+    // "odd" cannot be named.
+    auto expand = [](std::string_view word) -> std::optional<std::vector<std::string>> {
+        if (word == "ap")
+            return std::vector<std::string>{"apple", "apply"};
+        if (word == "pie")
+            return std::vector<std::string>{"pie", "pies"};
+        if (word == "zz")
+            return std::vector<std::string>{};
+        if (word == "x")
+            return std::vector<std::string>(201, "xylophone");
+        if (word == "many")
+            return std::vector<std::string>(15, "manyfold");
+        return std::nullopt;
+    };
+    const struct
+    {
+        const char* typed;
+        const char* match;
+    } cases[] = {
+        {"ap", "(\"apple\" OR \"apply\")"},
+        {"ap OR odd", "((\"apple\" OR \"apply\") OR \"odd\"*)"},
+        {"ap pie", "(\"apple\" + \"pie\" OR \"apple\" + \"pies\" OR \"apply\" + \"pie\" OR "
+                   "\"apply\" + \"pies\")"},
+        {"ap odd", "\"ap\"* + \"odd\"*"},
+        {"pie zz ap", "\"zz\"*"}, // a phrase with a word no note holds finds nothing
+        {"x", "\"x\"*"},
+        {"many many", "\"many\"* + \"many\"*"}, // 225 phrases: left to the index
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildWordQuery(c.typed, false, expand).match, c.match) << c.typed;
 }
 
 class FindTest : public ::testing::Test
