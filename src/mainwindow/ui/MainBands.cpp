@@ -172,8 +172,10 @@ const std::vector<Band>& layout()
          {{"btnBack", "Back"},
           {"btnFwd", "Forward"},
           {"btnNewFldr", "New"},
-          {"btnNewNote", "New"},
-          {"btnDelete", "Delete"},
+          // The notes view's captions, which the window starts in and comes back to from the
+          // styles view: "New" twice side by side would not say which is which.
+          {"btnNewNote", "New Note"},
+          {"btnDelete", "Delete Note"},
           {"btnCancel", "Cancel"},
           {"btnSave", "Save"},
           {"btnPrint", "&Print"},
