@@ -3,6 +3,9 @@
 #include "widgets/ui/TreeListModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <algorithm>
 
 namespace norvo {
 
@@ -36,6 +39,34 @@ TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
             [this](const QModelIndex& i) { storeExpanded(i, true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { storeExpanded(i, false); });
+}
+
+QString TreeListView::elidedTextAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect rect = visualRect(index);
+    option.rect = rect;
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int shown = std::min(rect.right(), viewport()->width() - 1) - rect.left() + 1;
+    return needed > shown ? index.data(Qt::DisplayRole).toString() : QString();
+}
+
+bool TreeListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    // Names cut short by a narrow pane are shown whole; names that fit need no tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = elidedTextAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+    return true;
 }
 
 void TreeListView::setTreeListModel(TreeListModel* model)
