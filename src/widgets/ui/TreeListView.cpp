@@ -2,8 +2,10 @@
 
 #include "widgets/ui/TreeListModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
@@ -25,10 +27,39 @@ private:
     bool m_was;
 };
 
+// Every row is as high as a row with a picture, whether this one has one or not: the view takes
+// the height of all rows from the first (uniform heights), and a root without a picture would
+// otherwise squeeze every row below it and clip their pictures.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem withPicture = option;
+        initStyleOption(&withPicture, index);
+        if ((withPicture.features & QStyleOptionViewItem::HasDecoration) &&
+            !withPicture.icon.isNull())
+            return size;
+        withPicture.features |= QStyleOptionViewItem::HasDecoration;
+        withPicture.decorationSize = option.decorationSize;
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        size.setHeight(
+            std::max(size.height(),
+                     style->sizeFromContents(QStyle::CT_ItemViewItem, &withPicture, QSize(), widget)
+                         .height()));
+        return size;
+    }
+};
+
 } // namespace
 
 TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
 {
+    setItemDelegate(new RowDelegate(this));
     setHeaderHidden(true);
     setUniformRowHeights(true); // keeps scrolling through 100,000 items cheap
     setSelectionMode(QAbstractItemView::SingleSelection);

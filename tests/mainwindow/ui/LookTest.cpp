@@ -3,6 +3,7 @@
 
 #include "RunningWindow.h"
 #include "mainwindow/ui/MainBands.h"
+#include "widgets/ui/TreeListView.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -76,6 +77,23 @@ TEST(Look, VisitingTheStylesLeavesTheToolbarsAsTheyWere)
     EXPECT_EQ(texts(notes), notesBefore);
     EXPECT_EQ(toolIn(win.w().bands().menus.value("mFile"), "mnuMakeNVX")->text(),
               "Ma&ke Interchange File");
+}
+
+TEST(Look, DeletedItemsShowsItsPictureInRowsAsHighAsTheOtherTrees)
+{
+    RunningWindow win;
+    win.start();
+    win.w().show();
+    auto* tree = win.w().findChild<TreeListView*>("TList");
+    ASSERT_TRUE(tree);
+    const int rowHeight = tree->sizeHintForIndex(tree->model()->index(0, 0)).height();
+
+    emit win.w().fileChosen(QStringLiteral("DELTD"));
+    ASSERT_EQ(win.controller->session().currentFileKey(), "DELTD");
+    const QModelIndex root = tree->model()->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "Deleted Items");
+    EXPECT_FALSE(root.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(tree->sizeHintForIndex(root).height(), rowHeight);
 }
 
 } // namespace

@@ -228,6 +228,28 @@ TEST(TreeListView, KeepsExpandedAndCurrentInTheList)
     EXPECT_EQ(view.currentItem(), 4);
 }
 
+TEST(TreeListView, RowsWithoutAPictureAreAsHighAsRowsWithOne)
+{
+    TreeList list;
+    buildSmallTree(list);
+    list.setPicture(0, 95);
+    TreeListModel model(&list);
+    // The root's picture is unknown: no icon for it, a 16-pixel one for the rest.
+    model.setPictureProvider([](int picture, bool /*children*/) {
+        if (picture == 95)
+            return QIcon();
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::blue);
+        return QIcon(pixmap);
+    });
+    TreeListView view;
+    view.setTreeListModel(&model);
+    ASSERT_TRUE(model.indexOf(0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_GE(view.sizeHintForIndex(model.indexOf(4)).height(), 16);
+    EXPECT_EQ(view.sizeHintForIndex(model.indexOf(0)).height(),
+              view.sizeHintForIndex(model.indexOf(4)).height());
+}
+
 TEST(TreeListView, ANameCutShortShowsWholeAsTooltip)
 {
     TreeList list;
