@@ -214,6 +214,11 @@ TEST(NameDialog, OkFollowsTheEntryAndReturnsIt)
         auto* ok = child<QPushButton>(d, "cmdOK");
         ASSERT_TRUE(txt && ok);
         EXPECT_EQ(d->windowTitle(), "Enter New Data Set Name");
+        // The question is in the dialog too, where no title bar cuts it short.
+        auto* caption = child<QLabel>(d, "lblCaption");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text(), "Enter New Data Set Name");
+        EXPECT_TRUE(caption->isVisible());
         EXPECT_EQ(txt->selectedText(), "My Notes");
         EXPECT_TRUE(ok->isEnabled());
         txt->clear();
@@ -316,6 +321,22 @@ TEST(ShowMessage, ShowsTextPlainWithItsLineBreaksAndTitle)
         box->button(QMessageBox::Ok)->click();
     });
     ShowMessage("Folder '<b>x</b>' does not exist\r\nCreate it?", 65600, "Norvo!");
+}
+
+TEST(ShowMessage, TheIconStandsClearOfTheButtons)
+{
+    int gap = -1;
+    ModalDriver driver([&](QWidget* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        ASSERT_TRUE(box);
+        auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label");
+        ASSERT_TRUE(icon && icon->isVisible());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        gap = ok->mapTo(box, QPoint(0, 0)).y() - icon->geometry().bottom();
+        ok->click();
+    });
+    ShowMessage("Please add a Note first.", 64, "Norvo!");
+    EXPECT_GE(gap, QFontMetrics(QApplication::font()).height() / 2) << gap;
 }
 
 // ---- the Qt user port ------------------------------------------------------------------------
