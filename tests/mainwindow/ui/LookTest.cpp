@@ -5,7 +5,11 @@
 #include "mainwindow/ui/MainBands.h"
 #include "widgets/ui/TreeListView.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -94,6 +98,77 @@ TEST(Look, DeletedItemsShowsItsPictureInRowsAsHighAsTheOtherTrees)
     EXPECT_EQ(root.data().toString(), "Deleted Items");
     EXPECT_FALSE(root.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(tree->sizeHintForIndex(root).height(), rowHeight);
+}
+
+// The actions of the menus and toolbars that stand for a tool (not the menu bar's titles).
+QList<QAction*> toolActions(frm1& window)
+{
+    QList<QAction*> out;
+    for (const QString& tool : window.tools().tools())
+        for (QAction* action : window.tools().actions(tool))
+            if (!qobject_cast<QMenuBar*>(action->parent()) &&
+                !tool.startsWith("mnu", Qt::CaseSensitive))
+                out << action;
+    return out;
+}
+
+TEST(Look, EveryToolHasAPictureAndATooltipAlsoWithoutAnIconTheme)
+{
+    // No icon theme at all, as on a desktop without one: every picture comes from the program.
+    const QString theme = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", "/nonexistent");
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QString());
+    {
+        frm1 window;
+        const QList<QAction*> actions = toolActions(window);
+        ASSERT_GT(actions.size(), 100);
+        for (QAction* action : actions) {
+            const std::string name = action->objectName().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty()) << name;
+            // Toggles show their check mark instead.
+            if (!action->isCheckable()) {
+                EXPECT_FALSE(action->icon().isNull()) << name;
+            }
+        }
+    }
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+}
+
+TEST(Look, TheWindowFollowsADarkPalette)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(28, 28, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(50, 50, 54));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    {
+        RunningWindow win;
+        win.start();
+        win.w().resize(1000, 700);
+        win.w().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w()));
+        const QImage image = win.w().grab().toImage();
+        // The tree, the note pane and the status strip: dark where the palette is dark.
+        for (const char* name : {"TList", "picBx_4"}) {
+            auto* widget = win.w().findChild<QWidget*>(name);
+            ASSERT_TRUE(widget) << name;
+            const QPoint corner =
+                widget->mapTo(&win.w(), QPoint(widget->width() - 30, widget->height() - 30));
+            EXPECT_LT(qGray(image.pixel(corner)), 90) << name;
+        }
+        const QPoint status(win.w().width() / 2, win.w().height() - 4);
+        EXPECT_LT(qGray(image.pixel(status)), 90);
+    }
+    QApplication::setPalette(light);
 }
 
 } // namespace
