@@ -1,5 +1,6 @@
 #include "platform/UserPort.h"
 #include "support/ModalDriver.h"
+#include "widgets/ui/DialogOwner.h"
 #include "widgets/ui/HelpViewer.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/QtUserPort.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace norvo {
@@ -337,6 +339,26 @@ TEST(ShowMessage, TheIconStandsClearOfTheButtons)
     });
     ShowMessage("Please add a Note first.", 64, "Norvo!");
     EXPECT_GE(gap, QFontMetrics(QApplication::font()).height() / 2) << gap;
+}
+
+TEST(DialogOwner, ParentlessDialogsBelongToTheMainWindow)
+{
+    QWidget main;
+    main.resize(400, 300);
+    OwnParentlessDialogs(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWindow* shownFor = nullptr;
+    Qt::WindowFlags flags;
+    ModalDriver driver([&](QWidget* d) {
+        shownFor = d->windowHandle()->transientParent();
+        flags = d->windowFlags();
+        qobject_cast<QMessageBox*>(d)->button(QMessageBox::Ok)->click();
+    });
+    QMessageBox box(QMessageBox::Information, "Norvo!", "text", QMessageBox::Ok);
+    box.exec();
+    EXPECT_EQ(shownFor, main.windowHandle());
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 // ---- the Qt user port ------------------------------------------------------------------------
