@@ -4,6 +4,7 @@
 #include "text/StoredText.h"
 #include "text/TextEncoding.h"
 #include "text/Trim.h"
+#include "trees/NameOrder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,8 +100,9 @@ std::vector<fs::directory_entry> entriesOf(const fs::path& folder)
             continue;
         entries.push_back(*it);
     }
+    // In the order a person reads the names, as the tree would show them.
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
+        return NameLess(a.path().filename().string(), b.path().filename().string());
     });
     return entries;
 }
@@ -177,6 +179,8 @@ void readZimFolder(const fs::path& folder, int level, std::vector<ImportedPage>&
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return NameLess(a, b); });
     for (const std::string& name : names) {
         ImportedPage page;
         page.level = level;

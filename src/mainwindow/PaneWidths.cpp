@@ -29,8 +29,16 @@ PaneWidths::Layout PaneWidths::layout(long long inner)
         return {m_shown ? m_listBar : 0, m_tree};
 
     if (!m_shown) {
-        long long tree = m_tree > kUnsetTree ? std::min(m_tree, inner - kNoteReserve) : m_minPane;
-        return {0, std::max(tree, m_minPane)};
+        long long tree = 0;
+        if (!m_fromStored)
+            tree = std::llround(m_bar2 * static_cast<double>(inner));
+        else
+            tree = m_tree > kUnsetTree ? m_tree : m_minPane;
+        tree = std::max(std::min(tree, inner - kNoteReserve), m_minPane);
+        m_bar2 = static_cast<double>(tree) / static_cast<double>(inner);
+        m_fromStored = false;
+        m_tree = tree;
+        return {0, m_tree};
     }
 
     // The note pane's reserve wins over the list bar when the window is too narrow for both.

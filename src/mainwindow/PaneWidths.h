@@ -8,8 +8,9 @@
 //   - each layout clamps: the list bar between the minimum pane width and 2500 twips, the tree
 //     at least the minimum, and the note pane keeps 200 twips at the right. The stored widths
 //     are then what was laid out.
-// Without the list bar the tree keeps its stored width (a stored width of 59 twips or less
-// counts as unset and gives the minimum); the window's width only limits it.
+// Without the list bar the tree follows the window in the same way, from its stored width (a
+// stored width of 59 twips or less counts as unset and gives the minimum): a tree pane that kept
+// its width would stay a narrow strip in a maximised window.
 
 namespace norvo {
 

@@ -22,8 +22,10 @@ public:
     // Enables or shows a tool or menu by its object name ("btnStdStyles", "mnuStyles").
     virtual void setToolEnabled(const std::string& name, bool enabled) = 0;
     virtual void setToolVisible(const std::string& name, bool visible) = 0;
-    // A new caption for a tool or menu item; "\n" breaks a large toolbar caption in two.
-    virtual void setToolCaption(const std::string& name, const std::string& caption) = 0;
+    // A new caption for a tool in one band only ("mFile", "lrgTBar"): the same tool keeps its
+    // own captions in the other menus and bars. "\n" marks where a toolbar caption may break.
+    virtual void setToolCaption(const std::string& band, const std::string& name,
+                                const std::string& caption) = 0;
     virtual void clearEditor() = 0;
     virtual void discardEdit() = 0;
     virtual void focusTree() = 0;

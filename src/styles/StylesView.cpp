@@ -66,10 +66,10 @@ void StylesView::SetToStyles()
     m_view.setToolVisible("btnStdStyles", true);
     m_view.setToolVisible("mnuStyles", true);
     m_view.setToolVisible("mnuNotes", false);
-    m_view.setToolCaption("mnuMakeNVX", "Ma&ke Styles Interchange File");
-    m_view.setToolCaption("mnuImportNVX", "&Import Styles Interchange File");
-    m_view.setToolCaption("btnNewNote", "New\nStyle");
-    m_view.setToolCaption("btnDelete", "Delete\nStyle");
+    m_view.setToolCaption("mFile", "mnuMakeNVX", "Ma&ke Styles Interchange File");
+    m_view.setToolCaption("mFile", "mnuImportNVX", "&Import Styles Interchange File");
+    m_view.setToolCaption("lrgTBar", "btnNewNote", "New\nStyle");
+    m_view.setToolCaption("lrgTBar", "btnDelete", "Delete\nStyle");
     if (t.count() == 0)
         return;
     // An item with an icon of its own shows it; standard styles are bold.
@@ -93,10 +93,10 @@ void StylesView::SetToNotes(bool scannerAvailable, bool allowSpeller)
     m_view.setToolVisible("mnuNotes", true);
     m_view.setToolVisible("mnuStyles", false);
     m_view.setToolVisible("btnStdStyles", false);
-    m_view.setToolCaption("mnuMakeNVX", "Ma&ke Interchange File");
-    m_view.setToolCaption("mnuImportNVX", "&Import Interchange File");
-    m_view.setToolCaption("btnNewNote", "New\nNote");
-    m_view.setToolCaption("btnDelete", "Delete\nNote");
+    m_view.setToolCaption("mFile", "mnuMakeNVX", "Ma&ke Interchange File");
+    m_view.setToolCaption("mFile", "mnuImportNVX", "&Import Interchange File");
+    m_view.setToolCaption("lrgTBar", "btnNewNote", "New\nNote");
+    m_view.setToolCaption("lrgTBar", "btnDelete", "Delete\nNote");
     m_view.setToolEnabled("btnSpellCheck", allowSpeller);
     m_shownId = 0;
 }

@@ -1,5 +1,7 @@
 #include "trees/TreeList.h"
 
+#include "trees/NameOrder.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -14,12 +16,11 @@ unsigned char foldAscii(char c)
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// Sorted children are in order of their texts, without regard to ASCII case; other bytes
-// (UTF-8 letters beyond ASCII) compare by value. Equal texts keep the order they had.
+// Sorted children are in the order of their texts that NameOrder gives. Equal texts keep the
+// order they had.
 bool textLess(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return foldAscii(x) < foldAscii(y); });
+    return NameLess(a, b);
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)

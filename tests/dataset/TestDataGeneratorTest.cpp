@@ -417,6 +417,8 @@ TEST(TestDataGenerator, RegistersTheDataSetSoTheProgramOpensIt)
     EXPECT_EQ(entry.kind, "R");
     EXPECT_EQ(entry.path, folder);
     EXPECT_EQ(entry.name, "Generated");
+    // As a first start leaves it: the list bar, with no shortcuts yet, closed.
+    EXPECT_EQ(system.parms().listBarShown, 0);
 
     DataSetHooks hooks;
     DataSet dataSet(port, hooks);

@@ -60,13 +60,20 @@ TEST(PaneWidths, LaterLayoutsKeepTheBarsAtTheirFractionsOfTheWidth)
     EXPECT_EQ(widths.treeWidth(), 5500);
 }
 
-TEST(PaneWidths, AHiddenListBarLeavesTheStoredTreeWidthAlone)
+TEST(PaneWidths, WithoutTheListBarTheTreeGrowsAndShrinksWithTheWindow)
 {
     PaneWidths widths(kMin);
     widths.restore(false, 1450, 2800);
+    EXPECT_EQ(widths.layout(12000), (Layout{0, 2800}));
+    // Maximised: the tree keeps its share of the width instead of staying a strip.
+    EXPECT_EQ(widths.layout(24000), (Layout{0, 5600}));
+    EXPECT_EQ(widths.treeWidth(), 5600);
+    EXPECT_EQ(widths.layout(6000), (Layout{0, 1400}));
+    EXPECT_EQ(widths.layout(12000), (Layout{0, 2800}));
+    // Narrower than the tree and the note pane's reserve: the note pane keeps 200.
+    widths.restore(false, 1450, 2800);
     EXPECT_EQ(widths.layout(2000), (Layout{0, 1800}));
-    EXPECT_EQ(widths.treeWidth(), 2800);
-    EXPECT_EQ(widths.layout(24000), (Layout{0, 2800}));
+    EXPECT_EQ(widths.listBarWidth(), 1450);
 }
 
 TEST(PaneWidths, ShowingTheListBarMovesTheTreeBarByItsWidth)

@@ -35,10 +35,11 @@ public:
         log("setToolVisible");
         toolVisible[name] = visible;
     }
-    void setToolCaption(const std::string& name, const std::string& caption) override
+    void setToolCaption(const std::string& band, const std::string& name,
+                        const std::string& caption) override
     {
         log("setToolCaption");
-        toolCaption[name] = caption;
+        toolCaption[band + "/" + name] = caption;
     }
     void clearSectionMark() override { log("clearSectionMark"); }
     void showStyleSections(const NoteRecord& /*style*/,

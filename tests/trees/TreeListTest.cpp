@@ -1,5 +1,7 @@
 #include "trees/TreeList.h"
 
+#include "trees/NameOrder.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -139,6 +141,33 @@ TEST(TreeList, RemoveTakesDescendantsAndKeepsCountsAndCurrent)
     list.clear();
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.findData("A"), -1);
+}
+
+TEST(TreeList, AnInstalledCollationOrdersSortedChildren)
+{
+    // A collation that reads "Ä" as "A" (as a locale's would): without it the UTF-8 bytes put
+    // "Äpfel" after "Zitrone".
+    struct Restore
+    {
+        ~Restore() { SetNameCollation({}); }
+    } restore;
+    TreeList list;
+    build(list, {{0, "R"}, {1, "Zitrone"}, {1, "\xC3\x84pfel"}, {1, "Birne"}});
+    list.setSorted(0, true);
+    EXPECT_EQ(shape(list), "R,.Birne,.Zitrone,.\xC3\x84pfel");
+
+    SetNameCollation([](std::string_view a, std::string_view b) {
+        auto fold = [](std::string_view t) {
+            std::string out(t);
+            if (out.rfind("\xC3\x84", 0) == 0)
+                out.replace(0, 2, "A");
+            return out;
+        };
+        return fold(a).compare(fold(b));
+    });
+    list.setSorted(0, true);
+    EXPECT_EQ(shape(list), "R,.\xC3\x84pfel,.Birne,.Zitrone");
+    EXPECT_EQ(list.addChild(0, "Apfelsine"), 2);
 }
 
 TEST(TreeList, SortedFlagSortsChildrenWithTheirSubtreesAtOnce)

@@ -721,6 +721,9 @@ BinaryRecord::Status TestDataGenerator::registerDataSet(const std::string& appDi
                                                      fs::path(file).parent_path().string() + ": " +
                                                      error.message(),
                                                  error.value());
+        // A new program directory as a first start makes it: the list bar closed, for it has
+        // no shortcuts yet and would show as an empty strip left of the tree.
+        parms.listBarShown = 0;
     }
 
     const long count = CountFields1(parms.dataSetPaths);

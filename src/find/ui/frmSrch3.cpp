@@ -273,7 +273,9 @@ void frmSrch3::showCount(bool complete)
         m_cmdSave->setEnabled(false);
     } else {
         m_lblCnt->setText(QString::number(m_count) + QStringLiteral(" Notes Found"));
-        palette.setColor(QPalette::WindowText, Qt::black);
+        // The desktop's own text colour, which is light on a dark palette.
+        palette.setColor(QPalette::WindowText,
+                         QApplication::palette(m_lblCnt).color(QPalette::WindowText));
         m_cmdShow->setText(QStringLiteral("&Show"));
         m_cmdSave->setEnabled(true);
     }

@@ -172,8 +172,10 @@ const std::vector<Band>& layout()
          {{"btnBack", "Back"},
           {"btnFwd", "Forward"},
           {"btnNewFldr", "New"},
-          {"btnNewNote", "New"},
-          {"btnDelete", "Delete"},
+          // The notes view's captions, which the window starts in and comes back to from the
+          // styles view: "New" twice side by side would not say which is which.
+          {"btnNewNote", "New Note"},
+          {"btnDelete", "Delete Note"},
           {"btnCancel", "Cancel"},
           {"btnSave", "Save"},
           {"btnPrint", "&Print"},
@@ -331,6 +333,30 @@ const std::vector<ToolLook>& looks()
          "Edits or selects the word-definition table"},
         {"btnPDQOO", "tools-check-spelling", -1, "ZIZ On/Off",
          "Switches the word-definition expansion on or off"},
+        {"btnHelpIntro", "help-contents", S::SP_DialogHelpButton, "Quick Start Guide",
+         "Opens the Quick Start Guide"},
+        {"btn25", "help-faq", S::SP_DialogHelpButton, "Ways to use Norvo!",
+         "Shows ways to use Norvo!"},
+        {"btnHelpHelp", "help-browser", S::SP_DialogHelpButton, "Help on Help",
+         "Explains how to use the help"},
+        {"btnPellam", "system-run", -1, "Norvo! - Pellam", "Starts the Pellam companion program"},
+        {"btnMSIE", "web-browser", -1, "Internet Explorer", "Uses browser 1 for links"},
+        {"btnNetscape", "web-browser", -1, "Netscape Navigator", "Uses browser 2 for links"},
+        {"btnOpera", "web-browser", -1, "Opera", "Uses browser 3 for links"},
+        {"btnNeoPlanet", "web-browser", -1, "NeoPlanet", "Uses browser 4 for links"},
+        {"mnuAddSection", "list-add", -1, "Add Note Section", "Adds a section after the last one"},
+        {"mnuInsSection", "insert-text", -1, "Insert Note Section",
+         "Inserts a section before the current one"},
+        {"mnuRebuildTree", "view-refresh", S::SP_BrowserReload, "Rebuild Tree from Notes",
+         "Rebuilds the tree of the current file from its Notes"},
+        {"shwStdTools", "document-revert", -1, "Reload Standard Tool Bar",
+         "Puts the standard tool bars back"},
+        {"shwLargeBar", "", -1, "Large Tool Bar", "Shows or hides the Large Tool Bar"},
+        {"shwSmallBar", "", -1, "Small Tool Bar", "Shows or hides the Small Tool Bar"},
+        {"shwExtrasBar", "", -1, "Tools & Accessories Bar",
+         "Shows or hides the Tools & Accessories Bar"},
+        {"shwPowerBar", "", -1, "Power Bar", "Shows or hides the Power Bar"},
+        {"shwShortcuts", "", -1, "Shortcut Bar", "Shows or hides the Shortcut Bar"},
     };
     return table;
 }
@@ -380,7 +406,8 @@ QIcon badge(const QString& tool, const QString& caption)
 QIcon iconFor(const QString& tool, const QString& caption)
 {
     const ToolLook* look = lookOf(tool);
-    if (!look)
+    // Toggles show a check mark instead, as desktop menus do.
+    if (!look || !*look->icon)
         return {};
     QIcon icon = QIcon::fromTheme(QLatin1String(look->icon));
     if (icon.isNull() && look->fallback >= 0)

@@ -263,16 +263,15 @@ void StylesController::setToolVisible(const std::string& name, bool visible)
     m_parts.window->tools().setVisible(q(name), visible);
 }
 
-void StylesController::setToolCaption(const std::string& name, const std::string& caption)
+void StylesController::setToolCaption(const std::string& band, const std::string& name,
+                                      const std::string& caption)
 {
-    for (QAction* action : m_parts.window->tools().actions(q(name))) {
-        // Menus take the caption on one line; large toolbar buttons break it.
-        const bool inMenu = qobject_cast<QMenu*>(action->parent()) != nullptr;
-        QString text = q(caption);
-        if (inMenu)
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        action->setText(text);
-    }
+    // Toolbar buttons show their caption on one line under the icon, as the desktop's toolbars
+    // do: a caption broken in two would make the whole bar taller in one view than in the other.
+    const QString text = q(caption).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QAction* action : m_parts.window->tools().actions(q(name)))
+        if (action->parent() && action->parent()->objectName() == q(band))
+            action->setText(text);
 }
 
 void StylesController::clearEditor()

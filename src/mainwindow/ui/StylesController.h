@@ -42,7 +42,8 @@ public:
     void setStylePanel(const std::string& text) override;
     void setToolEnabled(const std::string& name, bool enabled) override;
     void setToolVisible(const std::string& name, bool visible) override;
-    void setToolCaption(const std::string& name, const std::string& caption) override;
+    void setToolCaption(const std::string& band, const std::string& name,
+                        const std::string& caption) override;
     void clearEditor() override;
     void discardEdit() override;
     void focusTree() override;

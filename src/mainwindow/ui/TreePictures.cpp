@@ -114,6 +114,43 @@ QIcon badgeIcon(int n, const QString& name)
     return QIcon(pixmap);
 }
 
+// A waste bin, the picture of Deleted Items.
+QIcon drawnTrash()
+{
+    QPixmap pixmap = blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor grey(150, 155, 165);
+    p.setPen(QPen(grey.darker(170), 1.5));
+    p.setBrush(grey.lighter(120));
+    p.drawRect(QRectF(5, 8, 22, 3));
+    p.drawRect(QRectF(12, 4.5, 8, 3.5));
+    QPainterPath bin;
+    bin.moveTo(7, 11);
+    bin.lineTo(25, 11);
+    bin.lineTo(23, 29);
+    bin.lineTo(9, 29);
+    bin.closeSubpath();
+    p.setBrush(grey);
+    p.drawPath(bin);
+    for (const qreal x : {12.5, 16.0, 19.5})
+        p.drawLine(QPointF(x, 14), QPointF(x, 26));
+    return QIcon(pixmap);
+}
+
+// An envelope, the picture of Email Messages.
+QIcon drawnMail()
+{
+    QPixmap pixmap = blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 90, 140), 1.5));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRect(QRectF(3, 8, 26, 17));
+    p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TreePictures::TreePictures() = default;
@@ -204,6 +241,14 @@ QIcon TreePictures::picture(int entry, bool hasChildren) const
 {
     if (entry >= 0 && entry <= 3)
         return builtIn(entry, hasChildren);
+    if (entry == kDeletedItemsPicture) {
+        static const QIcon trash = QIcon::fromTheme(QStringLiteral("user-trash"), drawnTrash());
+        return trash;
+    }
+    if (entry == kMailPicture) {
+        static const QIcon mail = QIcon::fromTheme(QStringLiteral("mail-message"), drawnMail());
+        return mail;
+    }
     if (entry >= 10)
         return icon(entry - 10);
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of every tree of the program: the built-in folder and note pictures (picture
-// table entries 0 to 3) and the 51 icons (entry n + 10 for icon n, program picture 300 + n).
+// table entries 0 to 3), the 51 icons (entry n + 10 for icon n, program picture 300 + n) and
+// the pictures of Deleted Items (95) and Email Messages (94).
 // An icon is taken from the desktop's icon theme when the shipped table names one the theme
 // has, else drawn here, so every number always has a picture and numbers never change meaning.
 //
@@ -25,6 +26,9 @@ public:
     static constexpr int kFirstIconResource = 300;
     // Icon 25 is the lock that marks an encrypted note without an icon of its own.
     static constexpr int kLockIcon = 25;
+    // The pictures of the program's own files: Deleted Items and Email Messages.
+    static constexpr int kDeletedItemsPicture = 95;
+    static constexpr int kMailPicture = 94;
 
     TreePictures();
     // Reads the theme-name table; false (and drawn icons only) when the file cannot be read.

@@ -8,6 +8,7 @@
 #include "mainwindow/ui/cSplit.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "settings/WindowPosition.h"
+#include "widgets/ui/DialogOwner.h"
 #include "widgets/ui/TreeListView.h"
 #include "widgets/ui/WindowPlacement.h"
 
@@ -88,6 +89,7 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frm1"));
     setWindowTitle(appTitle());
     ensureIconTheme();
+    OwnParentlessDialogs(this);
     if (QApplication::windowIcon().isNull())
         setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-text-editor")));
 

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace norvo {
 
@@ -792,9 +793,14 @@ void NoteEditor::paintPane(QPainter& painter, const QRect& clip)
             const QRectF labelRect(px(kLabelX), top + (bullet ? bulletDrop : labelDrop),
                                    px(s.textLeft - kLabelX), px(s.height));
             if (bullet) {
+                // The bullet stands a list's usual indent (an em and a quarter) before its
+                // text, not at the far side of the label column, which long labels widen.
+                const qreal em = QFontMetricsF(m_textFont).horizontalAdvance(QLatin1Char('M'));
+                const qreal left = std::max(px(kLabelX), px(s.textLeft) - 1.25 * em);
                 painter.setFont(m_bulletFont);
-                painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,
-                                 QStringLiteral("    ") + QChar(0x2022));
+                painter.drawText(
+                    QRectF(left, labelRect.top(), px(s.textLeft) - left, labelRect.height()),
+                    Qt::AlignLeft | Qt::AlignTop, QString(QChar(0x2022)));
             } else {
                 painter.setFont(m_labelFont);
                 painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,

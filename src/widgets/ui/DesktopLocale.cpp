@@ -1,5 +1,8 @@
 #include "widgets/ui/DesktopLocale.h"
 
+#include <QCollator>
+#include <memory>
+
 namespace norvo {
 
 namespace {
@@ -145,9 +148,21 @@ LocaleFormats LocaleFormatsFrom(const QLocale& locale)
     return f;
 }
 
+NameCollation CollationOf(const QLocale& locale)
+{
+    // One collator per installed order: creating one loads the locale's rules.
+    auto collator = std::make_shared<QCollator>(locale);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    return [collator](std::string_view a, std::string_view b) {
+        return collator->compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
+                                 QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+    };
+}
+
 void UseDesktopLocale()
 {
     SetCurrentLocaleFormats(LocaleFormatsFrom(QLocale::system()));
+    SetNameCollation(CollationOf(QLocale::system()));
 }
 
 } // namespace norvo

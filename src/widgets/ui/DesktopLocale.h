@@ -1,7 +1,9 @@
 #pragma once
-// The desktop's date, time and number conventions for the core's formatter.
+// The desktop's date, time and number conventions for the core's formatter, and its order of
+// names for the core's sorting.
 
 #include "time/DateFormat.h"
+#include "trees/NameOrder.h"
 
 #include <QLocale>
 #include <QString>
@@ -17,7 +19,11 @@ std::string PatternFromQtFormat(const QString& qtFormat);
 // The locale's patterns, names, AM/PM texts and separators.
 LocaleFormats LocaleFormatsFrom(const QLocale& locale);
 
-// Makes the desktop's locale the core's current one; called once when the main window loads.
+// The locale's collation of names, for SetNameCollation: without regard to case.
+NameCollation CollationOf(const QLocale& locale);
+
+// Makes the desktop's locale the core's current one (date formats and the order of names);
+// called once when the main window loads.
 void UseDesktopLocale();
 
 } // namespace norvo

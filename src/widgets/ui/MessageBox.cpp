@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -85,6 +86,10 @@ void buildMessageBox(QMessageBox& box, const QString& text, int code, const QStr
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // The layout puts the buttons straight under the icon, which then seems to stand on them:
+    // the buttons keep the space from the message that desktop message boxes give them.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>())
+        buttons->setContentsMargins(0, box.fontMetrics().height(), 0, 0);
     // Escape and the close box give the answer of a box closed without a choice.
     const int dismiss = dismissAnswerOf(code);
     for (const ButtonAnswer& ba : kButtonAnswers)

@@ -2,7 +2,12 @@
 
 #include "widgets/ui/TreeListModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
 
 namespace norvo {
 
@@ -22,10 +27,39 @@ private:
     bool m_was;
 };
 
+// Every row is as high as a row with a picture, whether this one has one or not: the view takes
+// the height of all rows from the first (uniform heights), and a root without a picture would
+// otherwise squeeze every row below it and clip their pictures.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem withPicture = option;
+        initStyleOption(&withPicture, index);
+        if ((withPicture.features & QStyleOptionViewItem::HasDecoration) &&
+            !withPicture.icon.isNull())
+            return size;
+        withPicture.features |= QStyleOptionViewItem::HasDecoration;
+        withPicture.decorationSize = option.decorationSize;
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        size.setHeight(
+            std::max(size.height(),
+                     style->sizeFromContents(QStyle::CT_ItemViewItem, &withPicture, QSize(), widget)
+                         .height()));
+        return size;
+    }
+};
+
 } // namespace
 
 TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
 {
+    setItemDelegate(new RowDelegate(this));
     setHeaderHidden(true);
     setUniformRowHeights(true); // keeps scrolling through 100,000 items cheap
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -36,6 +70,34 @@ TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
             [this](const QModelIndex& i) { storeExpanded(i, true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { storeExpanded(i, false); });
+}
+
+QString TreeListView::elidedTextAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect rect = visualRect(index);
+    option.rect = rect;
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int shown = std::min(rect.right(), viewport()->width() - 1) - rect.left() + 1;
+    return needed > shown ? index.data(Qt::DisplayRole).toString() : QString();
+}
+
+bool TreeListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    // Names cut short by a narrow pane are shown whole; names that fit need no tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = elidedTextAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+    return true;
 }
 
 void TreeListView::setTreeListModel(TreeListModel* model)

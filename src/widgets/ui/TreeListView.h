@@ -27,6 +27,9 @@ public:
     void selectItem(int item);
     // The list index of the view's current row, or -1.
     int currentItem() const;
+    // The full text of the item at `pos` (viewport coordinates) when the view cuts it short,
+    // else empty: what the item's tooltip shows.
+    QString elidedTextAt(const QPoint& pos) const;
 
 signals:
     // The user made another item current (click, keys).
@@ -34,6 +37,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followCurrent(int item);

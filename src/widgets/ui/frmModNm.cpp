@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,10 +13,11 @@
 namespace norvo {
 
 frmModNm::frmModNm(QWidget* owner)
-    : QDialog(owner), m_txtName(new QLineEdit(this)), m_cmdOK(new QPushButton(tr("&OK"), this)),
-      m_cmdCancel(new QPushButton(tr("&Cancel"), this))
+    : QDialog(owner), m_lblCaption(new QLabel(this)), m_txtName(new QLineEdit(this)),
+      m_cmdOK(new QPushButton(tr("&OK"), this)), m_cmdCancel(new QPushButton(tr("&Cancel"), this))
 {
     setObjectName(QStringLiteral("frmModNm"));
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
     m_txtName->setObjectName(QStringLiteral("txtName"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -28,7 +30,13 @@ frmModNm::frmModNm(QWidget* owner)
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdCancel);
+    // The caption is the question ("Enter Name For New Style"): a title bar elides it and some
+    // desktops hide it, so the dialog says it too, over the entry it asks for.
+    m_lblCaption->setWordWrap(true);
+    m_lblCaption->setTextFormat(Qt::PlainText);
+    m_lblCaption->setBuddy(m_txtName);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblCaption);
     layout->addWidget(m_txtName);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -42,6 +50,7 @@ frmModNm::frmModNm(QWidget* owner)
 QString frmModNm::askName(const QString& caption, const QString& defaultText)
 {
     setWindowTitle(caption);
+    m_lblCaption->setText(caption.trimmed());
     m_txtName->setText(defaultText);
     m_cmdOK->setEnabled(!m_txtName->text().isEmpty());
     m_txtName->selectAll();

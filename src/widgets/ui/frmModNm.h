@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,7 @@ public:
 private:
     void placeBesideActiveWindow();
 
+    QLabel* m_lblCaption;
     QLineEdit* m_txtName;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;

@@ -507,6 +507,9 @@ TEST(TreePictures, EveryIconHasAPictureAndTheLockIsDrawn)
     // A note and a filled sorted folder share entry 0 but not their picture.
     EXPECT_NE(pictures.picture(0, false).cacheKey(), pictures.picture(0, true).cacheKey());
     EXPECT_EQ(TreePictures::kLockIcon + 10, NoteEncryption::kLockTreePicture);
+    // The program's own files have pictures of their own, with or without an icon theme.
+    EXPECT_FALSE(pictures.picture(TreePictures::kDeletedItemsPicture, false).isNull());
+    EXPECT_FALSE(pictures.picture(TreePictures::kMailPicture, false).isNull());
 
     TempDir dir;
     const std::string table = dir.file("themes");

@@ -1,5 +1,6 @@
 #include "platform/UserPort.h"
 #include "support/ModalDriver.h"
+#include "widgets/ui/DialogOwner.h"
 #include "widgets/ui/HelpViewer.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/QtUserPort.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace norvo {
@@ -214,6 +216,11 @@ TEST(NameDialog, OkFollowsTheEntryAndReturnsIt)
         auto* ok = child<QPushButton>(d, "cmdOK");
         ASSERT_TRUE(txt && ok);
         EXPECT_EQ(d->windowTitle(), "Enter New Data Set Name");
+        // The question is in the dialog too, where no title bar cuts it short.
+        auto* caption = child<QLabel>(d, "lblCaption");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text(), "Enter New Data Set Name");
+        EXPECT_TRUE(caption->isVisible());
         EXPECT_EQ(txt->selectedText(), "My Notes");
         EXPECT_TRUE(ok->isEnabled());
         txt->clear();
@@ -316,6 +323,42 @@ TEST(ShowMessage, ShowsTextPlainWithItsLineBreaksAndTitle)
         box->button(QMessageBox::Ok)->click();
     });
     ShowMessage("Folder '<b>x</b>' does not exist\r\nCreate it?", 65600, "Norvo!");
+}
+
+TEST(ShowMessage, TheIconStandsClearOfTheButtons)
+{
+    int gap = -1;
+    ModalDriver driver([&](QWidget* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        ASSERT_TRUE(box);
+        auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label");
+        ASSERT_TRUE(icon && icon->isVisible());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        gap = ok->mapTo(box, QPoint(0, 0)).y() - icon->geometry().bottom();
+        ok->click();
+    });
+    ShowMessage("Please add a Note first.", 64, "Norvo!");
+    EXPECT_GE(gap, QFontMetrics(QApplication::font()).height() / 2) << gap;
+}
+
+TEST(DialogOwner, ParentlessDialogsBelongToTheMainWindow)
+{
+    QWidget main;
+    main.resize(400, 300);
+    OwnParentlessDialogs(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWindow* shownFor = nullptr;
+    Qt::WindowFlags flags;
+    ModalDriver driver([&](QWidget* d) {
+        shownFor = d->windowHandle()->transientParent();
+        flags = d->windowFlags();
+        qobject_cast<QMessageBox*>(d)->button(QMessageBox::Ok)->click();
+    });
+    QMessageBox box(QMessageBox::Information, "Norvo!", "text", QMessageBox::Ok);
+    box.exec();
+    EXPECT_EQ(shownFor, main.windowHandle());
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 // ---- the Qt user port ------------------------------------------------------------------------

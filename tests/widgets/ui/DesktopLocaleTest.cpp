@@ -1,6 +1,7 @@
 #include "widgets/ui/DesktopLocale.h"
 
 #include "time/DateFormat.h"
+#include "trees/NameOrder.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -80,6 +81,27 @@ TEST(DesktopLocale, UseDesktopLocaleSetsTheCurrentLocale)
     const LocaleFormats desktop = LocaleFormatsFrom(QLocale::system());
     EXPECT_EQ(CurrentLocaleFormats()->shortDate, desktop.shortDate);
     EXPECT_EQ(CurrentLocaleFormats()->monthNames, desktop.monthNames);
+}
+
+TEST(DesktopLocale, NamesSortByTheLocalesCollation)
+{
+    struct Restore
+    {
+        ~Restore() { SetNameCollation({}); }
+    } restore;
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        SetNameCollation(CollationOf(locale));
+        EXPECT_TRUE(NameLess("\xC3\x85ngstr\xC3\xB6m", "Z\xC3\xBCrich"));
+        EXPECT_FALSE(NameLess("Z\xC3\xBCrich", "\xC3\x85ngstr\xC3\xB6m"));
+        EXPECT_TRUE(NameLess("apple", "Banana"));
+        EXPECT_TRUE(NameLess("\xC3\xA9"
+                             "clair",
+                             "f"));
+    }
+    // Swedish puts Å after Z, as its readers expect.
+    SetNameCollation(CollationOf(QLocale(QLocale::Swedish, QLocale::Sweden)));
+    EXPECT_TRUE(NameLess("Z\xC3\xBCrich", "\xC3\x85ngstr\xC3\xB6m"));
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "widgets/ui/TreeListView.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace norvo {
@@ -224,6 +226,52 @@ TEST(TreeListView, KeepsExpandedAndCurrentInTheList)
     list.insertItem(1, "Above", 1);
     EXPECT_EQ(list.currentIndex(), 4);
     EXPECT_EQ(view.currentItem(), 4);
+}
+
+TEST(TreeListView, RowsWithoutAPictureAreAsHighAsRowsWithOne)
+{
+    TreeList list;
+    buildSmallTree(list);
+    list.setPicture(0, 95);
+    TreeListModel model(&list);
+    // The root's picture is unknown: no icon for it, a 16-pixel one for the rest.
+    model.setPictureProvider([](int picture, bool /*children*/) {
+        if (picture == 95)
+            return QIcon();
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::blue);
+        return QIcon(pixmap);
+    });
+    TreeListView view;
+    view.setTreeListModel(&model);
+    ASSERT_TRUE(model.indexOf(0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_GE(view.sizeHintForIndex(model.indexOf(4)).height(), 16);
+    EXPECT_EQ(view.sizeHintForIndex(model.indexOf(0)).height(),
+              view.sizeHintForIndex(model.indexOf(4)).height());
+}
+
+TEST(TreeListView, ANameCutShortShowsWholeAsTooltip)
+{
+    TreeList list;
+    const int root = list.addItem("File");
+    list.addChild(root, "Short");
+    list.addChild(root, "A very long name of a note that no narrow pane can show whole");
+    list.setExpanded(root, true);
+    TreeListModel model(&list);
+    TreeListView view;
+    view.setTreeListModel(&model);
+    view.resize(160, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint shortName = view.visualRect(model.indexOf(1)).center();
+    const QPoint longName = view.visualRect(model.indexOf(2)).center();
+    EXPECT_EQ(view.elidedTextAt(shortName), "");
+    EXPECT_EQ(view.elidedTextAt(longName),
+              "A very long name of a note that no narrow pane can show whole");
+    // Wide enough, it needs none.
+    view.resize(1200, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(view.elidedTextAt(view.visualRect(model.indexOf(2)).center()), "");
 }
 
 } // namespace
