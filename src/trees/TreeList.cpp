@@ -75,6 +75,26 @@ void TreeList::notifyChanged(int first, int count)
         o->itemsChanged(first, count);
 }
 
+void TreeList::notifySelectionChanged(int first, int count)
+{
+    ++m_selectionRevision;
+    for (TreeListObserver* o : m_observers)
+        o->itemsChanged(first, count);
+}
+
+bool TreeList::differsFromFile() const
+{
+    return m_revision != m_fileRevision ||
+           (m_selectionRevision != m_fileSelectionRevision && selectedIndexes() != m_fileSelection);
+}
+
+void TreeList::noteFileState()
+{
+    m_fileRevision = m_revision;
+    m_fileSelectionRevision = m_selectionRevision;
+    m_fileSelection = selectedIndexes();
+}
+
 // ---- Items and their properties ----------------------------------------------------------
 
 const TreeItem& TreeList::item(int index) const
@@ -145,9 +165,12 @@ bool TreeList::setChecked(int index, bool checked)
 
 bool TreeList::setSelected(int index, bool selected)
 {
-    if (!assign(index, &TreeItem::selected, selected))
+    TreeItem* it = mutableItem(index);
+    if (!it || it->selected == selected)
         return false;
+    it->selected = selected;
     m_selectedCount += selected ? 1 : -1;
+    notifySelectionChanged(index, 1);
     return true;
 }
 
@@ -530,7 +553,7 @@ void TreeList::clearSelection()
         last = i;
     }
     if (first >= 0)
-        notifyChanged(first, last - first + 1);
+        notifySelectionChanged(first, last - first + 1);
 }
 
 void TreeList::expandAll(int index)
@@ -643,7 +666,7 @@ AtomicFile::Result TreeList::save(const std::string& path, AtomicFile::WriteFunc
     AtomicFile::Result result = writeTreeFile(path, m_items, std::move(writer));
     if (result) {
         markSaved();
-        m_fileRevision = m_revision;
+        noteFileState();
     }
     return result;
 }
@@ -662,7 +685,8 @@ TreeFileResult TreeList::load(const std::string& path)
     m_current = -1;
     m_lastAdded = -1;
     markSaved();
-    m_fileRevision = ++m_revision;
+    ++m_revision;
+    noteFileState();
     for (TreeListObserver* o : m_observers)
         o->resetDone();
     return result;

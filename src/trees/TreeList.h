@@ -185,8 +185,9 @@ public:
     // Whether anything a tree file keeps (items, their order, expanded and selected states) has
     // changed since the list was last loaded from or saved to its file. Unlike the changed mark,
     // which only edits set, this also sees folders opened and items selected, so a tree is
-    // written when and only when its file would come out different.
-    bool differsFromFile() const { return m_revision != m_fileRevision; }
+    // written when and only when its file would come out different. A selection cleared and
+    // made again on the same items (every start shows the bookmarked item so) is no change.
+    bool differsFromFile() const;
 
     // ---- Tree files ------------------------------------------------------------------------
     // Writes every item to the tree file atomically. Only a save that reached the disk marks
@@ -219,8 +220,15 @@ private:
     int m_lastAdded = -1;
     std::string m_tag;
     // Counts the changes observers hear of, but the current index, which no tree file keeps.
+    // Changes other than the selection, and of the selection alone, since the list began; the
+    // file's are those at its last load or save, with the items it had selected.
     std::uint64_t m_revision = 0;
     std::uint64_t m_fileRevision = 0;
+    std::uint64_t m_selectionRevision = 0;
+    std::uint64_t m_fileSelectionRevision = 0;
+    std::vector<int> m_fileSelection;
+    void notifySelectionChanged(int first, int count);
+    void noteFileState();
 };
 
 } // namespace norvo

@@ -321,4 +321,14 @@ TEST(TreeFile, TheListKnowsWhetherItsFileWouldComeOutDifferent)
     ASSERT_TRUE(list.load(path));
     EXPECT_FALSE(list.differsFromFile());
     EXPECT_FALSE(list.item(2).selected);
+
+    // A selection cleared and made again on the same items changes nothing the file keeps.
+    list.setSelected(1, true);
+    ASSERT_TRUE(list.save(path));
+    list.clearSelection();
+    EXPECT_TRUE(list.differsFromFile());
+    list.setSelected(1, true);
+    EXPECT_FALSE(list.differsFromFile());
+    list.setSelected(2, true);
+    EXPECT_TRUE(list.differsFromFile());
 }
