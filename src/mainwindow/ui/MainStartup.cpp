@@ -3,6 +3,7 @@
 #include "dataset/NoteEncryption.h"
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
+#include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -82,7 +83,7 @@ void MainStartup::Form_Load(QWidget* splash)
         if (options.commandLine.namesFiles())
             m_parts.handOff->received(options.commandLine.text());
         if (system.parms().showTips != 0)
-            m_parts.windowUi->postDelayedEvent(DelayedEvent::kTipOfTheDay);
+            m_parts.windowUi->postDelayedEvent(MsgPost::kTipOfTheDay);
     }
     m_fullyLoaded = true;
     session.setFullyLoaded(true);
@@ -149,6 +150,8 @@ void MainStartup::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // Codes still waiting belong to the window that is going away.
+    m_parts.windowUi->posts().close();
     if (m_parts.session->dataLoaded()) {
         // A data set opened read-only is left as it was found, the installation's files with
         // it: nothing is written on the way out.
