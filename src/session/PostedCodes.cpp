@@ -73,7 +73,7 @@ const std::vector<PostedCodeInfo>& PostedCodes()
         {kAfterDrag, "the tree after a drag", {}, "done by the tree's drop itself"},
         {kShowSection, "bring the current section into view", "keyShowSection", {}},
         {kFocusTree, "give the tree the focus", {}, {}},
-        {kSetSysMenuFlags, "SetSysMenuFlags", {}, "the capture flags are not built yet"},
+        {kSetSysMenuFlags, "SetSysMenuFlags", {}, {}},
         {kDownloadDone, "a download finished", {}, "downloads are not built yet"},
         {kCut, "Cut", "btnCut", {}},
         {kScanDone, "a scan finished", {}, "the scanner hand-off is not built yet"},
@@ -81,7 +81,7 @@ const std::vector<PostedCodeInfo>& PostedCodes()
         {kSendToFolder, "SendToFolder", "keySendTo", {}},
         {kEncrypt, "encrypt or decrypt the selected notes", "btnEncrypt", {}},
 
-        {kClipboardChanged, "clipboard changed", {}, "clipboard capture is not built yet"},
+        {kClipboardChanged, "clipboard changed", {}, {}},
         {kRememberedFile, "the remembered file, after receiving e-mail", {}, kNoMail},
         // Beeps are for a refused request; with no window to open there is nothing to refuse.
         {kOpenLink, "InitLink with the remembered capture mode", {}, kNoLinkWindow},

@@ -4,6 +4,7 @@
 #include "dataset/TreeFiles.h"
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/HandedFile.h"
+#include "mainwindow/ui/ClipboardWatch.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/ExportController.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/StylesController.h"
 #include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -131,6 +133,9 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         return true;
     });
     AddPostedActions(parts, posts, [this](long index) { ShowItem(index); });
+    parts.tray = new TrayIcon(parts, posts, this);
+    new ClipboardWatch(
+        parts, posts, [tray = parts.tray] { return tray->flags(); }, this);
     m_windowUi->onDelayedEvent(MsgPost::kTipOfTheDay,
                                [this] { m_programCommands->showTipOfTheDay(); });
 

@@ -5,6 +5,7 @@
 #include "mainwindow/ui/BackupReminderPrompt.h"
 #include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "platform/UserPort.h"
@@ -59,6 +60,7 @@ void MainStartup::Form_Load(QWidget* splash)
     const MainPlacement placement = MainPlacement::from(system.parms());
     restorePlacement();
     m_startMinimised = options.commandLine.startMinimised();
+    m_parts.tray->setUp();
     if (splash)
         splash->close();
     QApplication::processEvents();
@@ -73,7 +75,7 @@ void MainStartup::Form_Load(QWidget* splash)
     session.SwitchDataSet();
 
     if (m_startMinimised)
-        w.showMinimized();
+        m_parts.tray->SendAway();
     if (const auto path = options.commandLine.runPath())
         QDesktopServices::openUrl(QUrl::fromLocalFile(q(*path)));
     if (session.dataLoaded())
@@ -152,6 +154,7 @@ void MainStartup::Form_Unload()
     m_unloaded = true;
     // Codes still waiting belong to the window that is going away.
     m_parts.windowUi->posts().close();
+    m_parts.tray->remove();
     if (m_parts.session->dataLoaded()) {
         // A data set opened read-only is left as it was found, the installation's files with
         // it: nothing is written on the way out.
