@@ -125,4 +125,23 @@ TEST(TrayAndCapture, CopiesReachTheRingOnlyWithAutoCaptureOnAndNeverWhenSecret)
     EXPECT_EQ(ring.position(), 2);
 }
 
+TEST(TrayAndCapture, TheSystemKeySendsTheActiveWindowAwayAndNoneBindsNothing)
+{
+    for (const std::int32_t key : {123, 120}) {
+        test::RunningWindow run;
+        {
+            SystemParmsFile file(run.install.appDir);
+            ASSERT_TRUE(file.ReadSystemParms(run.install.port));
+            file.parms().systemKey = key; // F12, or "None"
+            ASSERT_TRUE(file.WriteSystemParms(run.install.port));
+        }
+        run.start();
+        run.w().show();
+        run.w().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&run.w()));
+        QTest::keyClick(&run.w(), Qt::Key_F12);
+        EXPECT_EQ(run.w().isMinimized(), key == 123) << key;
+    }
+}
+
 } // namespace
