@@ -111,6 +111,13 @@ TEST(TrayAndCapture, CopiesReachTheRingOnlyWithAutoCaptureOnAndNeverWhenSecret)
     windowItem(run, "sysMenu_513")->trigger();
     QCoreApplication::processEvents();
     copyText("first");
+    if (QApplication::clipboard()->ownsClipboard()) {
+        // On a desktop clipboard (X11, Wayland) the test's copies are this program's own,
+        // which are never captured; the offscreen clipboard has no owner, so they count as
+        // copies made elsewhere.
+        EXPECT_EQ(ring.highestUsed(), -1);
+        return;
+    }
     copyText("a password", true);
     copyText("first"); // the same text from the same source again
     copyText("second");
