@@ -209,7 +209,7 @@ void DataSetSession::SetDataLoaded(bool loaded)
         m_noteTree.clear();
         m_ui.setCaption(kProgramTitle);
     } else if (m_fullyLoaded) {
-        m_ui.postDelayedEvent(DelayedEvent::kRefreshStats);
+        m_ui.postDelayedEvent(KeyHook::kRefreshStats);
     }
 }
 
@@ -647,7 +647,8 @@ void DataSetSession::modalEnded()
 
 void DataSetSession::postDelayedEvent(int code)
 {
-    m_ui.postDelayedEvent(code);
+    // The data set posts only the window's own codes (a layout after a conversion).
+    m_ui.postDelayedEvent({CodeQueue::Subclass, code});
 }
 
 void DataSetSession::parmsWriteFailed()

@@ -44,7 +44,7 @@ public:
 
     void setStyleInstaller(StyleInstaller installer) { m_installStyles = std::move(installer); }
     // The main window's load has finished; data set changes now post the refresh
-    // (DelayedEvent::kRefreshStats).
+    // (KeyHook::kRefreshStats).
     void setFullyLoaded(bool loaded) { m_fullyLoaded = loaded; }
 
     // Closes what is open and opens the current data set of the system parameter record.

@@ -3,6 +3,8 @@
 // states, the caption, the status strip, the editor's save and the deferred-event queue. A
 // headless user (a tool, a test) implements it explicitly; nothing here has a silent default.
 
+#include "session/PostedCodes.h"
+
 #include <string>
 
 namespace norvo {
@@ -31,8 +33,8 @@ public:
     // The line of note dates under the tree, and the reminder panel of the status strip.
     virtual void setDateLine(const std::string& text) = 0;
     virtual void setReminderPanel(const std::string& text, bool iconVisible) = 0;
-    // A code of the deferred-event queue (DelayedEvent in session/WindowIds.h).
-    virtual void postDelayedEvent(int code) = 0;
+    // A code of one of the deferred-action queues (session/PostedCodes.h).
+    virtual void postDelayedEvent(PostedCode code) = 0;
     // Saves the note or style being edited (the editor's own save); false when it could not.
     [[nodiscard]] virtual bool saveEdit() = 0;
     virtual void discardEdit() = 0;

@@ -32,7 +32,7 @@ struct RecordingView : test::FakeWindow
         reminder = text;
         reminderIcon = icon;
     }
-    void postDelayedEvent(int code) override { events.push_back(code); }
+    void postDelayedEvent(PostedCode code) override { events.push_back(code); }
     bool saveEdit() override
     {
         ++saves;
@@ -44,7 +44,7 @@ struct RecordingView : test::FakeWindow
     std::vector<std::pair<bool, bool>> states;
     std::string caption, dateLine, reminder, fileSelector, dataSetPanel;
     bool reminderIcon = false;
-    std::vector<int> events;
+    std::vector<PostedCode> events;
     int saves = 0;
 };
 

@@ -75,7 +75,7 @@ public:
         log("setReminderPanel");
         reminderPanel = text;
     }
-    void postDelayedEvent(int code) override
+    void postDelayedEvent(PostedCode code) override
     {
         log("postDelayedEvent");
         postedEvents.push_back(code);
@@ -139,7 +139,7 @@ public:
     int modalDepth = 0;
     int fileSelectorPicture = -1;
     std::string lastCaption, statusText, fileSelectorText, dataSetPanel, dateLine, reminderPanel;
-    std::vector<int> postedEvents;
+    std::vector<PostedCode> postedEvents;
     std::map<std::string, bool> toolEnabled;
     std::map<std::string, int> callCounts;
 

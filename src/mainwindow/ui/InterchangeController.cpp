@@ -32,9 +32,9 @@ void InterchangeController::addCommands(CommandRouter& router)
 void InterchangeController::connectEvents()
 {
     SessionWindowUi& ui = *m_parts.windowUi;
-    ui.onDelayedEvent(DelayedEvent::kShowImport, [this] { showImportWindow(); });
-    ui.onDelayedEvent(DelayedEvent::kImportIntoFolder, [this] { importPosted(false); });
-    ui.onDelayedEvent(DelayedEvent::kImportAsNewFile, [this] { importPosted(true); });
+    ui.onDelayedEvent(MsgPost::kShowImport, [this] { showImportWindow(); });
+    ui.onDelayedEvent(MsgPost::kImportIntoFolder, [this] { importPosted(false); });
+    ui.onDelayedEvent(MsgPost::kImportAsNewFile, [this] { importPosted(true); });
 }
 
 void InterchangeController::MakeInterchangeFile()
@@ -76,7 +76,7 @@ void InterchangeController::pickFileToImport()
 void InterchangeController::importFile(const std::string& path)
 {
     m_importPath = path;
-    m_parts.windowUi->postDelayedEvent(DelayedEvent::kShowImport);
+    m_parts.windowUi->postDelayedEvent(MsgPost::kShowImport);
 }
 
 void InterchangeController::showImportWindow()
@@ -102,10 +102,10 @@ void InterchangeController::showImportWindow()
     switch (dialog.choice()) {
     case NvxImport::Choice::IntoFolder:
         m_parts.notes->GoToItem(dialog.chosenFileKey(), dialog.chosenFolderData());
-        m_parts.windowUi->postDelayedEvent(DelayedEvent::kImportIntoFolder);
+        m_parts.windowUi->postDelayedEvent(MsgPost::kImportIntoFolder);
         break;
     case NvxImport::Choice::NewFile:
-        m_parts.windowUi->postDelayedEvent(DelayedEvent::kImportAsNewFile);
+        m_parts.windowUi->postDelayedEvent(MsgPost::kImportAsNewFile);
         break;
     case NvxImport::Choice::None:
         return;

@@ -4,6 +4,7 @@
 #include "dataset/TreeFiles.h"
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/HandedFile.h"
+#include "mainwindow/ui/ClipboardWatch.h"
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/ExportController.h"
@@ -15,10 +16,13 @@
 #include "mainwindow/ui/NotesController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/PostQueue.h"
+#include "mainwindow/ui/PostedActions.h"
 #include "mainwindow/ui/ProgramCommands.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/StylesController.h"
 #include "mainwindow/ui/ToolSet.h"
+#include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -95,7 +99,7 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     makeTreeUi(sysData);
 
     m_handOff = std::make_unique<HandOffQueue>(
-        [this] { m_windowUi->postDelayedEvent(DelayedEvent::kOpenPendingFile); });
+        [this] { m_windowUi->postDelayedEvent(KeyHook::kOpenPendingFile); });
     parts.handOff = m_handOff.get();
     m_handOff->setOpener([this](const std::string& path) { return openHandedFile(path); });
     m_programCommands = std::make_unique<ProgramCommands>(parts);
@@ -119,14 +123,20 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
     addKeyCommands();
 
-    m_windowUi->onDelayedEvent(DelayedEvent::kOpenPendingFile, [this] { m_handOff->openNext(); });
-    m_windowUi->onDelayedEvent(DelayedEvent::kRefreshStats, [this] { m_session->ShowStats(); });
-    m_windowUi->onDelayedEvent(DelayedEvent::kShowCurrentItem, [this] {
-        const int current = m_session->noteTree().currentIndex();
-        if (current >= 0)
-            ShowItem(current);
+    m_windowUi->onDelayedEvent(KeyHook::kOpenPendingFile, [this] { m_handOff->openNext(); });
+    m_windowUi->onDelayedEvent(KeyHook::kRefreshStats, [this] { m_session->ShowStats(); });
+    PostQueue& posts = m_windowUi->posts();
+    posts.setCommandRunner([this](const QString& tool) {
+        if (!commandEnabled(tool))
+            return false;
+        runCommand(tool);
+        return true;
     });
-    m_windowUi->onDelayedEvent(DelayedEvent::kTipOfTheDay,
+    AddPostedActions(parts, posts, [this](long index) { ShowItem(index); });
+    parts.tray = new TrayIcon(parts, posts, this);
+    new ClipboardWatch(
+        parts, posts, [tray = parts.tray] { return tray->flags(); }, this);
+    m_windowUi->onDelayedEvent(MsgPost::kTipOfTheDay,
                                [this] { m_programCommands->showTipOfTheDay(); });
 
     connectWindow();
@@ -235,6 +245,11 @@ void MainController::connectWindow()
         Form_Unload();
         return true;
     });
+}
+
+PostQueue& MainController::posts()
+{
+    return m_windowUi->posts();
 }
 
 const std::deque<std::string>& MainController::pendingFiles() const

@@ -33,6 +33,7 @@ class ImportsController;
 class InterchangeController;
 class NotesController;
 class NotesTreeUi;
+class PostQueue;
 class PrivateIni;
 class ProgramCommands;
 class SessionWindowUi;
@@ -65,6 +66,8 @@ public:
     const TreePictures& treePictures() const { return *m_pictures; }
     const CommandRouter& commands() const { return *m_router; }
     FindController& find() { return *m_find; }
+    // The two deferred-action queues (session/PostedCodes.h).
+    PostQueue& posts();
 
     // Builds the window from the settings and opens the current data set; `splash`, when
     // given, is closed once the window is about to show.

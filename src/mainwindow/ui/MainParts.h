@@ -27,6 +27,7 @@ class StyleDefaults;
 class StylesController;
 class StylesView;
 class SystemParmsFile;
+class TrayIcon;
 class TreePictures;
 class UserPort;
 class frm1;
@@ -69,6 +70,7 @@ struct MainParts
     StylesController* stylesUi = nullptr;
     EditorController* editor = nullptr;
     HandOffQueue* handOff = nullptr;
+    TrayIcon* tray = nullptr;
 };
 
 // The program to start for a backup: the option's, else nrvbackup beside the program.

@@ -3,7 +3,9 @@
 #include "dataset/NoteEncryption.h"
 #include "mainwindow/HandOffQueue.h"
 #include "mainwindow/ui/BackupReminderPrompt.h"
+#include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
 #include "platform/UserPort.h"
@@ -58,6 +60,7 @@ void MainStartup::Form_Load(QWidget* splash)
     const MainPlacement placement = MainPlacement::from(system.parms());
     restorePlacement();
     m_startMinimised = options.commandLine.startMinimised();
+    m_parts.tray->setUp();
     if (splash)
         splash->close();
     QApplication::processEvents();
@@ -72,7 +75,7 @@ void MainStartup::Form_Load(QWidget* splash)
     session.SwitchDataSet();
 
     if (m_startMinimised)
-        w.showMinimized();
+        m_parts.tray->SendAway();
     if (const auto path = options.commandLine.runPath())
         QDesktopServices::openUrl(QUrl::fromLocalFile(q(*path)));
     if (session.dataLoaded())
@@ -82,7 +85,7 @@ void MainStartup::Form_Load(QWidget* splash)
         if (options.commandLine.namesFiles())
             m_parts.handOff->received(options.commandLine.text());
         if (system.parms().showTips != 0)
-            m_parts.windowUi->postDelayedEvent(DelayedEvent::kTipOfTheDay);
+            m_parts.windowUi->postDelayedEvent(MsgPost::kTipOfTheDay);
     }
     m_fullyLoaded = true;
     session.setFullyLoaded(true);
@@ -149,6 +152,9 @@ void MainStartup::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // Codes still waiting belong to the window that is going away.
+    m_parts.windowUi->posts().close();
+    m_parts.tray->remove();
     if (m_parts.session->dataLoaded()) {
         // A data set opened read-only is left as it was found, the installation's files with
         // it: nothing is written on the way out.

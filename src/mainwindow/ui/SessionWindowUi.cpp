@@ -3,6 +3,7 @@
 #include "mainwindow/ui/EditorController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -19,25 +20,19 @@
 namespace norvo {
 
 SessionWindowUi::SessionWindowUi(MainParts& parts, QObject* parent)
-    : QObject(parent), m_parts(parts)
+    : QObject(parent), m_parts(parts), m_posts(new PostQueue(this))
 {
+    m_posts->setBeep([this] { beep(); });
 }
 
-void SessionWindowUi::onDelayedEvent(int code, std::function<void()> handler)
+void SessionWindowUi::onDelayedEvent(PostedCode code, std::function<void()> handler)
 {
-    m_delayed[code] = std::move(handler);
+    m_posts->on(code, std::move(handler));
 }
 
-void SessionWindowUi::postDelayedEvent(int code)
+void SessionWindowUi::postDelayedEvent(PostedCode code)
 {
-    QTimer::singleShot(0, this, [this, code] { runDelayedEvent(code); });
-}
-
-void SessionWindowUi::runDelayedEvent(int code)
-{
-    // Codes nobody handles (yet) are dropped, as the window has always done.
-    if (const auto handler = m_delayed.find(code); handler != m_delayed.end())
-        handler->second();
+    m_posts->post(code);
 }
 
 void SessionWindowUi::setToolEnabled(const std::string& name, bool enabled)

@@ -9,10 +9,11 @@
 
 #include <QObject>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace norvo {
+
+class PostQueue;
 
 class SessionWindowUi : public QObject, public SessionWindow
 {
@@ -21,8 +22,9 @@ class SessionWindowUi : public QObject, public SessionWindow
 public:
     SessionWindowUi(MainParts& parts, QObject* parent);
 
-    // What a code of the deferred-event queue runs (DelayedEvent in session/WindowIds.h).
-    void onDelayedEvent(int code, std::function<void()> handler);
+    // What a code of the deferred-action queues runs (session/PostedCodes.h).
+    void onDelayedEvent(PostedCode code, std::function<void()> handler);
+    PostQueue& posts() { return *m_posts; }
     // Runs after the window has taken a data set's opening or closing.
     void onDataLoaded(std::function<void(bool loaded)> handler)
     {
@@ -46,7 +48,7 @@ public:
     void setDataSetPanel(const std::string& text) override;
     void setDateLine(const std::string& text) override;
     void setReminderPanel(const std::string& text, bool iconVisible) override;
-    void postDelayedEvent(int code) override;
+    void postDelayedEvent(PostedCode code) override;
     bool saveEdit() override;
     void discardEdit() override;
     void focusTree() override;
@@ -56,10 +58,8 @@ public:
     void endProgram() override;
 
 private:
-    void runDelayedEvent(int code);
-
     MainParts& m_parts;
-    std::map<int, std::function<void()>> m_delayed;
+    PostQueue* m_posts = nullptr;
     std::vector<std::function<void(bool)>> m_dataLoaded;
     int m_busyDepth = 0;
 };

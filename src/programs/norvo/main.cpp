@@ -2,6 +2,7 @@
 #include "dataset/DataSet.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/SingleInstance.h"
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmStart.h"
@@ -69,10 +70,9 @@ int main(int argc, char** argv)
                      &norvo::MainController::raiseWindow);
     QObject::connect(&instance, &norvo::SingleInstance::handOffReceived, &controller,
                      &norvo::MainController::handOffReceived);
-    // Queued: the window closes after the request was answered, not inside the socket's handler.
-    QObject::connect(
-        &instance, &norvo::SingleInstance::closeRequested, &controller,
-        [&controller] { controller.window().close(); }, Qt::QueuedConnection);
+    // Posted: the window closes after the request was answered, not inside the socket's handler.
+    QObject::connect(&instance, &norvo::SingleInstance::closeRequested, &controller,
+                     [&controller] { controller.posts().post(norvo::MsgPost::kCloseWindow); });
     QObject::connect(&controller, &norvo::MainController::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     controller.Form_Load(&splash);
