@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -96,6 +97,13 @@ void EditorController::connectEditor()
         m_parts.window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
     });
     connect(editor, &NoteEditor::textDropped, this, &EditorController::noteFromDroppedText);
+    // The keyboard route runs tree, sections, tree: never through the bars in between.
+    connect(editor, &NoteEditor::leaveToTree, this, [this] {
+        frm1* w = m_parts.window;
+        (w->view() == kStylesView ? w->styleTreeView() : w->noteTreeView())->setFocus();
+    });
+    m_parts.window->noteTreeView()->installEventFilter(this);
+    m_parts.window->styleTreeView()->installEventFilter(this);
     connect(editor, &NoteEditor::filesDropped, this, [this](const QStringList& paths) {
         std::vector<std::string> files;
         for (const QString& path : paths)
@@ -189,6 +197,20 @@ bool EditorController::deleteCurrentSection()
     if (editor->currentSection() <= 0 || editor->sectionCount() <= 1)
         return false;
     (void)editor->DeleteSection();
+    return true;
+}
+
+bool EditorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_parts.window->dataLoaded())
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+        return QObject::eventFilter(watched, event);
+    // With no section to go to the key is dropped.
+    (void)m_parts.window->noteEditor()->tabInto(key->key() == Qt::Key_Tab &&
+                                                !(key->modifiers() & Qt::ShiftModifier));
     return true;
 }
 

@@ -102,6 +102,7 @@ NoteEditor::NoteEditor(QWidget* parent)
     m_pane = new NotePane(*this);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setObjectName(QStringLiteral("vsb1"));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_dates = new QLabel(this);
     m_dates->setObjectName(QStringLiteral("lblDates"));
     m_dates->setContentsMargins(6, 2, 6, 2);
@@ -144,6 +145,9 @@ NoteEditor::NoteEditor(QWidget* parent)
         RefreshBox();
     });
     connect(m_box, &SectionTextBox::menuRequested, this, &NoteEditor::requestMenuInBox);
+    connect(m_box, &SectionTextBox::tabPressed, this, &NoteEditor::tabFrom);
+    connect(m_labelBox, &SectionLabelBox::tabPressed, this, &NoteEditor::tabFrom);
+    m_box->stepOut = [this](int direction) { return stepOut(direction); };
     connect(m_labelBox, &SectionLabelBox::menuRequested, this,
             [this](const QPoint&, const QPoint& globalPos, bool keyboard) {
                 m_menuOnLabel = true;
@@ -483,6 +487,9 @@ void NoteEditor::RefreshBox()
     const int i = m_live;
     clrShadow();
     m_live = 0;
+    // Hiding the box under the caret would pass the focus along the window's chain.
+    if (m_box->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_box->hide();
     if (changed && i <= m_stack.count()) {
         StackSection& s = m_stack.at(i);
@@ -499,6 +506,9 @@ void NoteEditor::showFromTop()
 {
     RefreshBox();
     clrShadow();
+    // Saved: the labels are done with.
+    for (int i = 1; i <= m_stack.count(); ++i)
+        m_stack.at(i).labelTabs = false;
     if (m_stack.scrollEnabled())
         (void)m_stack.scrollTo(0);
     showView();
@@ -596,6 +606,7 @@ void NoteEditor::editLabel(int i)
         return;
     commitLabel();
     m_labelSection = i;
+    m_stack.at(i).labelTabs = true;
     m_labelBox->resetCaseCycle();
     m_labelBox->setText(QString::fromStdString(m_stack.at(i).label));
     placeLive();
@@ -615,6 +626,8 @@ void NoteEditor::commitLabel()
         return;
     m_labelSection = 0;
     m_labelFrame->clear();
+    if (m_labelBox->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_labelBox->hide();
     if (i > m_stack.count())
         return;
@@ -684,6 +697,8 @@ bool NoteEditor::DeleteSection(bool ask)
     if (ask && !confirmDeleteSection())
         return false;
     m_labelSection = 0;
+    if (m_labelBox->hasFocus() || m_box->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_labelBox->hide();
     clrShadow();
     (void)commitLive();
@@ -715,6 +730,85 @@ bool NoteEditor::DoMoveSection(bool up)
     syncScrollBar();
     MarkModified();
     focusSection(up ? p - 1 : p + 1);
+    return true;
+}
+
+// ---- The keyboard route
+// -----------------------------------------------------------------------------
+
+bool NoteEditor::labelTakesTab(int i) const
+{
+    if (i < 1 || i > m_stack.count() || m_stack.at(i).kind != 0)
+        return false;
+    return m_stylesView || m_stack.at(i).labelTabs || i == m_labelSection;
+}
+
+void NoteEditor::enterSection(int i)
+{
+    focusSection(i);
+    if (labelTakesTab(i) && m_editable)
+        editLabel(i);
+}
+
+void NoteEditor::leaveNote()
+{
+    emit leaveToTree();
+    // The note is left as it was first shown: from its top.
+    RefreshBox();
+    if (m_stack.count() > 0 && m_stack.scrollEnabled() && m_stack.scrollTo(0))
+        showView();
+}
+
+void NoteEditor::tabFrom(bool forward)
+{
+    const int n = m_stack.count();
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == m_labelBox && m_labelSection > 0) {
+        const int i = m_labelSection;
+        if (forward)
+            focusSection(i);
+        else if (i > 1)
+            focusSection(i - 1);
+        else
+            leaveNote();
+        return;
+    }
+    if (focus == m_box && m_live > 0) {
+        const int i = m_live;
+        if (forward && i < n)
+            enterSection(i + 1);
+        else if (!forward && labelTakesTab(i) && m_editable)
+            editLabel(i);
+        else if (!forward && i > 1)
+            focusSection(i - 1);
+        else
+            leaveNote();
+        return;
+    }
+    // From the pane itself: into the note at either end.
+    if (!tabInto(forward))
+        leaveNote();
+}
+
+bool NoteEditor::tabInto(bool forward)
+{
+    if (m_stack.count() == 0)
+        return false;
+    focusSection(forward ? 1 : m_stack.count());
+    return true;
+}
+
+bool NoteEditor::stepOut(int direction)
+{
+    const int target = m_live + direction;
+    if (m_live < 1 || target < 1 || target > m_stack.count())
+        return false;
+    focusSection(target);
+    if (direction < 0) {
+        QTextCursor cursor = m_box->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        m_box->setTextCursor(cursor);
+    }
     return true;
 }
 
