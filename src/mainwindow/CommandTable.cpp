@@ -69,6 +69,7 @@ const std::vector<CommandInfo>& table()
         {"btnNewNote", kNewItem, {}, false},
         {"btnDelete", kWriting | kItem, {}, false},
         {"btnEncrypt", kNotesWriting | kItem, {}, true},
+        {"mnuUnlock", kData | kNotesView | kItem, {}, true, "the shown note is not locked"},
         {"mnuSwStyles", kData, {}, false},
         {"btnBack", kData | kNotesView | kBack, {}, false},
         {"btnFwd", kData | kNotesView | kForward, {}, false},
@@ -238,7 +239,8 @@ std::string refusal(const CommandInfo* command, const CommandState& s, bool sess
             return why;
     }
     if (command->sessionDecides && !sessionWord)
-        return "the session has it off";
+        return command->sessionOff.empty() ? std::string("the session has it off")
+                                           : std::string(command->sessionOff);
     return {};
 }
 

@@ -60,6 +60,7 @@ private:
     void noteFromDroppedText(const QString& text);
     void newSection(int kind);
     void saveCommand();
+    void unlockShownNote();
     void runSpellCheck();
 
     MainParts& m_parts;

@@ -107,12 +107,21 @@ NoteEditor::NoteEditor(QWidget* parent)
     m_dates->setObjectName(QStringLiteral("lblDates"));
     m_dates->setContentsMargins(6, 2, 6, 2);
     m_dates->hide();
-    grid->addWidget(m_pane, 0, 0);
-    grid->addWidget(m_scrollBar, 0, 1);
-    grid->addWidget(m_dates, 1, 0, 1, 2);
-    // The date line keeps its own height; everything else goes to the sections.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->setContentsMargins(6, 4, 6, 4);
+    m_notice->setTextFormat(Qt::RichText);
+    m_notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_notice->hide();
+    connect(m_notice, &QLabel::linkActivated, this, &NoteEditor::noticeLinkActivated);
+    grid->addWidget(m_notice, 0, 0, 1, 2);
+    grid->addWidget(m_pane, 1, 0);
+    grid->addWidget(m_scrollBar, 1, 1);
+    grid->addWidget(m_dates, 2, 0, 1, 2);
+    // The notice and the date line keep their own heights; the rest goes to the sections.
+    m_notice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_dates->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
 
     m_box = new SectionTextBox(m_pane);
     m_box->setObjectName(QStringLiteral("Txt1"));
@@ -378,6 +387,7 @@ void NoteEditor::BuildNote(const std::vector<NoteSection>& sections, bool editab
     m_stack.layoutAll(SectionStack::Sizing::Estimate);
     m_stack.updateScrollRange(true);
     m_modified = false;
+    setNotice({}, {});
     showView();
 }
 
@@ -408,6 +418,21 @@ void NoteEditor::setDateLine(const QString& line)
 QString NoteEditor::dateLine() const
 {
     return m_dates->text();
+}
+
+void NoteEditor::setNotice(const QString& text, const QString& link)
+{
+    m_notice->setText(text.isEmpty() ? QString()
+                                     : text.toHtmlEscaped() + QStringLiteral("<a href=\"act\">") +
+                                           link.toHtmlEscaped() + QStringLiteral("</a>"));
+    // Screen readers read the notice as the words it shows.
+    m_notice->setAccessibleName(text + link);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString NoteEditor::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->accessibleName();
 }
 
 void NoteEditor::MarkModified()

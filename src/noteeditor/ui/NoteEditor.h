@@ -62,6 +62,12 @@ public:
     void setStylesView(bool styles) { m_stylesView = styles; }
     void setDateLine(const QString& line);
     QString dateLine() const;
+    // A line above the sections that says what the pane cannot show and offers the way to it
+    // (a locked note: "This note is encrypted — Unlock…"); `link` is the part that acts
+    // (noticeLinkActivated). An empty text hides it; showing other content hides it too.
+    void setNotice(const QString& text, const QString& link);
+    QString notice() const;
+    QLabel* noticeLabel() const { return m_notice; }
 
     // ---- Sections -----------------------------------------------------------------------------
     // Adds a section of `kind` (0-3) at the end, or inserts it at the current section when the
@@ -172,6 +178,7 @@ signals:
     void currentSectionChanged(int section);
     // The keyboard route left the note: the tree is to take the focus.
     void leaveToTree();
+    void noticeLinkActivated();
     void textDropped(const QString& text);
     void filesDropped(const QStringList& paths);
 
@@ -218,6 +225,7 @@ private:
     NotePane* m_pane = nullptr;
     QScrollBar* m_scrollBar = nullptr;
     QLabel* m_dates = nullptr;
+    QLabel* m_notice = nullptr;
     SectionTextBox* m_box = nullptr;
     SectionLabelBox* m_labelBox = nullptr;
     SectionFrame* m_frame = nullptr;
