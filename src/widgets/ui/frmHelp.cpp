@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -83,6 +84,16 @@ bool frmHelp::ShowPage(const QString& path)
     window->raise();
     window->activateWindow();
     return true;
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event)
+{
+    // A help window is read and put away: Escape closes it, as it would a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHelp::followLink(const QUrl& link)

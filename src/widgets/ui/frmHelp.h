@@ -33,6 +33,9 @@ public:
     std::function<bool(const QUrl&)> opener;
     std::function<void(const QString& message)> report;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTextBrowser* m_browser = nullptr;
 };

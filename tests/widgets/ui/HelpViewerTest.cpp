@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,9 @@ TEST(HelpViewer, TheOwnViewerFollowsThePagesLinksAndNamesALinkItCannotOpen)
     // One window serves every call.
     ASSERT_TRUE(viewer.ShowHelpTopic(200));
     EXPECT_EQ(frmHelp::current(), window);
-    window->close();
+    // Escape puts it away.
+    QTest::keyClick(window->browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmHelp::current(), nullptr);
 }
