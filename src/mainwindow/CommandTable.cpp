@@ -69,6 +69,7 @@ const std::vector<CommandInfo>& table()
         {"btnNewNote", kNewItem, {}, false},
         {"btnDelete", kWriting | kItem, {}, false},
         {"btnEncrypt", kNotesWriting | kItem, {}, true},
+        {"mnuUnlock", kData | kNotesView | kItem, {}, true, "the shown note is not locked"},
         {"mnuSwStyles", kData, {}, false},
         {"btnBack", kData | kNotesView | kBack, {}, false},
         {"btnFwd", kData | kNotesView | kForward, {}, false},
@@ -151,6 +152,9 @@ const std::vector<CommandInfo>& table()
         {"keyIconKey", kWriting | kItem, {}, false},
         {"keyContextMenu", kData, {}, false},
         {"keyMoveSection", kSectionTool | kSection, {}, false},
+        {"keyNextSection", kData, {}, false},
+        {"keyPriorSection", kData, {}, false},
+        {"keyTabCharacter", kSectionTool, {}, false},
         {"keyHelpContext", 0, {}, false},
         {"keySendTo", 0, "Send To from the keyboard is not built yet", false},
         {"keyBrowserTitle", 0, kNoBrowsers, false},
@@ -235,7 +239,8 @@ std::string refusal(const CommandInfo* command, const CommandState& s, bool sess
             return why;
     }
     if (command->sessionDecides && !sessionWord)
-        return "the session has it off";
+        return command->sessionOff.empty() ? std::string("the session has it off")
+                                           : std::string(command->sessionOff);
     return {};
 }
 
@@ -313,6 +318,19 @@ const std::vector<KeyBinding>& KeyMap()
         {"Alt+3", "btnBullet", S::Anywhere, O::Window, "New bullet section"},
         {"Alt+4", "btnNumbered", S::Anywhere, O::Window, "New numbered section"},
         {"Alt+0", "keyCopySection", S::Anywhere, O::Window, "Copy the section above"},
+        {"Tab", "keyNextSection", S::Anywhere, O::TextBox,
+         "Next stop in the note: a label being edited, the text, the next section; after the "
+         "last one the tree (from the tree: the first section)"},
+        {"Shift+Tab", "keyPriorSection", S::Anywhere, O::TextBox,
+         "Previous stop in the note; before the first section the tree (from the tree: the last "
+         "section)"},
+        {"Down", "keyNextSection", S::NotTree, O::TextBox,
+         "On a section's last line: the next section (in a label: its text)"},
+        {"Up", "keyPriorSection", S::NotTree, O::TextBox,
+         "On a section's first line, or in a label: the previous section"},
+        {"Return", "keyNextSection", S::NotTree, O::TextBox, "In a label: done, on to its text"},
+        {"Ctrl+Tab", "keyTabCharacter", S::NotTree, O::TextBox,
+         "Type a tab character in a section's text"},
         {"Ctrl+Up", "keyMoveSection", S::NotTree, O::TextBox, "Move the section up"},
         {"Ctrl+Down", "keyMoveSection", S::NotTree, O::TextBox, "Move the section down"},
         {"Ctrl+PgUp", "keyPageUp", S::Anywhere, O::Window, "Page the note up"},

@@ -68,6 +68,8 @@ struct CommandInfo
     // The session's own word counts as well, on top of the needs: save and cancel follow the
     // note's modified state, the file commands the file list, the note tools the shown note.
     bool sessionDecides = false;
+    // Why the command is off when the session has it off; a general word when empty.
+    std::string_view sessionOff = {};
 };
 
 namespace CommandNeeds {

@@ -77,6 +77,8 @@ struct StackSection
     bool estimated = false;
     int kind = 0;
     bool hasLinks = false;
+    // The label takes part in tabbing: it was edited since the note was shown or saved.
+    bool labelTabs = false;
     std::string label;
     std::string text;
 };

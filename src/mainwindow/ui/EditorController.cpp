@@ -4,6 +4,7 @@
 #include "mainwindow/ui/CommandRouter.h"
 #include "mainwindow/ui/LinkOpening.h"
 #include "mainwindow/ui/NoteMenus.h"
+#include "mainwindow/ui/NotesController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/SessionWindowUi.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -96,6 +98,14 @@ void EditorController::connectEditor()
         m_parts.window->setToolEnabled(QStringLiteral("mnuInsSection"), section > 0);
     });
     connect(editor, &NoteEditor::textDropped, this, &EditorController::noteFromDroppedText);
+    // The keyboard route runs tree, sections, tree: never through the bars in between.
+    connect(editor, &NoteEditor::leaveToTree, this, [this] {
+        frm1* w = m_parts.window;
+        (w->view() == kStylesView ? w->styleTreeView() : w->noteTreeView())->setFocus();
+    });
+    connect(editor, &NoteEditor::noticeLinkActivated, this, &EditorController::unlockShownNote);
+    m_parts.window->noteTreeView()->installEventFilter(this);
+    m_parts.window->styleTreeView()->installEventFilter(this);
     connect(editor, &NoteEditor::filesDropped, this, [this](const QStringList& paths) {
         std::vector<std::string> files;
         for (const QString& path : paths)
@@ -153,6 +163,7 @@ void EditorController::addCommands(CommandRouter& router)
     router.add(QStringLiteral("mnuInsSection"),
                [this] { m_parts.window->noteEditor()->setInsertMode(true); });
     router.add(QStringLiteral("btnSave"), [this] { saveCommand(); });
+    router.add(QStringLiteral("mnuUnlock"), [this] { unlockShownNote(); });
     router.add(QStringLiteral("btnSpellCheck"), [this] { runSpellCheck(); });
     router.add(QStringLiteral("keySpellCheck"), [this] {
         if (m_parts.window->allowSpeller())
@@ -189,6 +200,20 @@ bool EditorController::deleteCurrentSection()
     if (editor->currentSection() <= 0 || editor->sectionCount() <= 1)
         return false;
     (void)editor->DeleteSection();
+    return true;
+}
+
+bool EditorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_parts.window->dataLoaded())
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+        return QObject::eventFilter(watched, event);
+    // With no section to go to the key is dropped.
+    (void)m_parts.window->noteEditor()->tabInto(key->key() == Qt::Key_Tab &&
+                                                !(key->modifiers() & Qt::ShiftModifier));
     return true;
 }
 
@@ -320,6 +345,19 @@ void EditorController::setLockPanel(bool visible, int picture)
     }
     bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);
     bar->SetPanelVisible(NrvStatBar::LockPanel, visible);
+    // The status bar's icon is not the only way in: the pane and the Notes menu offer it too.
+    const bool locked = visible && picture == NoteEncryption::kLockedPicture;
+    m_parts.window->setToolEnabled(QStringLiteral("mnuUnlock"), locked);
+    if (locked)
+        m_parts.window->noteEditor()->setNotice(QString::fromUtf8("This note is encrypted \u2014 "),
+                                                QString::fromUtf8("Unlock\u2026"));
+}
+
+void EditorController::unlockShownNote()
+{
+    // The same unlock as a click on the status bar's lock icon, and only while it would unlock.
+    if (m_parts.window->isToolEnabled(QStringLiteral("mnuUnlock")))
+        m_parts.notesUi->lockPanelClick();
 }
 
 bool EditorController::saveEditorSections(std::vector<NoteSection>& sections)

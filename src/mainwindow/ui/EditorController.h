@@ -51,11 +51,16 @@ public:
     void setLockPanel(bool visible, int picture) override;
     bool saveEditorSections(std::vector<NoteSection>& sections) override;
 
+protected:
+    // Tab and Shift+Tab in the trees go into the shown note.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void openLink(const QString& link);
     void noteFromDroppedText(const QString& text);
     void newSection(int kind);
     void saveCommand();
+    void unlockShownNote();
     void runSpellCheck();
 
     MainParts& m_parts;

@@ -54,7 +54,8 @@ bool exists(const QString& tool)
 bool handledByWidget(const QString& tool)
 {
     // Keys a box or the tree handles on its own, so that they work only where it has the focus.
-    static const QStringList tools = {"keyIconKey", "keyContextMenu", "keyMoveSection"};
+    static const QStringList tools = {"keyIconKey",     "keyContextMenu",  "keyMoveSection",
+                                      "keyNextSection", "keyPriorSection", "keyTabCharacter"};
     return tools.contains(tool, Qt::CaseInsensitive);
 }
 

@@ -112,7 +112,11 @@ void SessionWindowUi::setStatusText(const std::string& text)
 
 void SessionWindowUi::setDataSetPanel(const std::string& text)
 {
-    m_parts.window->setPanelText(NrvStatBar::DataSetPanel, q(text));
+    QString shown = q(text);
+    // The title says so as well; the status bar is where the data set is named.
+    if (!text.empty() && m_parts.session && m_parts.session->readOnly())
+        shown = shown.trimmed() + QStringLiteral(" (read only)");
+    m_parts.window->setPanelText(NrvStatBar::DataSetPanel, shown);
 }
 
 void SessionWindowUi::setDateLine(const std::string& text)

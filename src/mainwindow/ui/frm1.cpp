@@ -4,6 +4,7 @@
 #include "mainwindow/ui/FileSelector.h"
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/NrvStatBar.h"
+#include "mainwindow/ui/ToolBarFocus.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/cSplit.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -95,6 +96,7 @@ frm1::frm1(QWidget* parent) : QMainWindow(parent)
 
     m_tools = new ToolSet(this);
     m_bands = buildBands(this, *m_tools);
+    KeepToolBarsOutOfFocus(this);
     connect(m_tools, &ToolSet::triggered, this, &frm1::onTool);
     for (const auto& [tool, bar] : toggles())
         m_tools->setChecked(tool, isToolBarShown(bar));

@@ -103,16 +103,26 @@ NoteEditor::NoteEditor(QWidget* parent)
     m_pane = new NotePane(*this);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setObjectName(QStringLiteral("vsb1"));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_dates = new QLabel(this);
     m_dates->setObjectName(QStringLiteral("lblDates"));
     m_dates->setContentsMargins(6, 2, 6, 2);
     m_dates->hide();
-    grid->addWidget(m_pane, 0, 0);
-    grid->addWidget(m_scrollBar, 0, 1);
-    grid->addWidget(m_dates, 1, 0, 1, 2);
-    // The date line keeps its own height; everything else goes to the sections.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->setContentsMargins(6, 4, 6, 4);
+    m_notice->setTextFormat(Qt::RichText);
+    m_notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_notice->hide();
+    connect(m_notice, &QLabel::linkActivated, this, &NoteEditor::noticeLinkActivated);
+    grid->addWidget(m_notice, 0, 0, 1, 2);
+    grid->addWidget(m_pane, 1, 0);
+    grid->addWidget(m_scrollBar, 1, 1);
+    grid->addWidget(m_dates, 2, 0, 1, 2);
+    // The notice and the date line keep their own heights; the rest goes to the sections.
+    m_notice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_dates->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
 
     m_box = new SectionTextBox(m_pane);
     m_box->setObjectName(QStringLiteral("Txt1"));
@@ -145,6 +155,9 @@ NoteEditor::NoteEditor(QWidget* parent)
         RefreshBox();
     });
     connect(m_box, &SectionTextBox::menuRequested, this, &NoteEditor::requestMenuInBox);
+    connect(m_box, &SectionTextBox::tabPressed, this, &NoteEditor::tabFrom);
+    connect(m_labelBox, &SectionLabelBox::tabPressed, this, &NoteEditor::tabFrom);
+    m_box->stepOut = [this](int direction) { return stepOut(direction); };
     connect(m_labelBox, &SectionLabelBox::menuRequested, this,
             [this](const QPoint&, const QPoint& globalPos, bool keyboard) {
                 m_menuOnLabel = true;
@@ -375,6 +388,7 @@ void NoteEditor::BuildNote(const std::vector<NoteSection>& sections, bool editab
     m_stack.layoutAll(SectionStack::Sizing::Estimate);
     m_stack.updateScrollRange(true);
     m_modified = false;
+    setNotice({}, {});
     showView();
 }
 
@@ -405,6 +419,21 @@ void NoteEditor::setDateLine(const QString& line)
 QString NoteEditor::dateLine() const
 {
     return m_dates->text();
+}
+
+void NoteEditor::setNotice(const QString& text, const QString& link)
+{
+    m_notice->setText(text.isEmpty() ? QString()
+                                     : text.toHtmlEscaped() + QStringLiteral("<a href=\"act\">") +
+                                           link.toHtmlEscaped() + QStringLiteral("</a>"));
+    // Screen readers read the notice as the words it shows.
+    m_notice->setAccessibleName(text + link);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString NoteEditor::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->accessibleName();
 }
 
 void NoteEditor::MarkModified()
@@ -484,6 +513,9 @@ void NoteEditor::RefreshBox()
     const int i = m_live;
     clrShadow();
     m_live = 0;
+    // Hiding the box under the caret would pass the focus along the window's chain.
+    if (m_box->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_box->hide();
     if (changed && i <= m_stack.count()) {
         StackSection& s = m_stack.at(i);
@@ -500,6 +532,9 @@ void NoteEditor::showFromTop()
 {
     RefreshBox();
     clrShadow();
+    // Saved: the labels are done with.
+    for (int i = 1; i <= m_stack.count(); ++i)
+        m_stack.at(i).labelTabs = false;
     if (m_stack.scrollEnabled())
         (void)m_stack.scrollTo(0);
     showView();
@@ -597,6 +632,7 @@ void NoteEditor::editLabel(int i)
         return;
     commitLabel();
     m_labelSection = i;
+    m_stack.at(i).labelTabs = true;
     m_labelBox->resetCaseCycle();
     m_labelBox->setText(QString::fromStdString(m_stack.at(i).label));
     placeLive();
@@ -616,6 +652,8 @@ void NoteEditor::commitLabel()
         return;
     m_labelSection = 0;
     m_labelFrame->clear();
+    if (m_labelBox->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_labelBox->hide();
     if (i > m_stack.count())
         return;
@@ -685,6 +723,8 @@ bool NoteEditor::DeleteSection(bool ask)
     if (ask && !confirmDeleteSection())
         return false;
     m_labelSection = 0;
+    if (m_labelBox->hasFocus() || m_box->hasFocus())
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_labelBox->hide();
     clrShadow();
     (void)commitLive();
@@ -716,6 +756,85 @@ bool NoteEditor::DoMoveSection(bool up)
     syncScrollBar();
     MarkModified();
     focusSection(up ? p - 1 : p + 1);
+    return true;
+}
+
+// ---- The keyboard route
+// -----------------------------------------------------------------------------
+
+bool NoteEditor::labelTakesTab(int i) const
+{
+    if (i < 1 || i > m_stack.count() || m_stack.at(i).kind != 0)
+        return false;
+    return m_stylesView || m_stack.at(i).labelTabs || i == m_labelSection;
+}
+
+void NoteEditor::enterSection(int i)
+{
+    focusSection(i);
+    if (labelTakesTab(i) && m_editable)
+        editLabel(i);
+}
+
+void NoteEditor::leaveNote()
+{
+    emit leaveToTree();
+    // The note is left as it was first shown: from its top.
+    RefreshBox();
+    if (m_stack.count() > 0 && m_stack.scrollEnabled() && m_stack.scrollTo(0))
+        showView();
+}
+
+void NoteEditor::tabFrom(bool forward)
+{
+    const int n = m_stack.count();
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == m_labelBox && m_labelSection > 0) {
+        const int i = m_labelSection;
+        if (forward)
+            focusSection(i);
+        else if (i > 1)
+            focusSection(i - 1);
+        else
+            leaveNote();
+        return;
+    }
+    if (focus == m_box && m_live > 0) {
+        const int i = m_live;
+        if (forward && i < n)
+            enterSection(i + 1);
+        else if (!forward && labelTakesTab(i) && m_editable)
+            editLabel(i);
+        else if (!forward && i > 1)
+            focusSection(i - 1);
+        else
+            leaveNote();
+        return;
+    }
+    // From the pane itself: into the note at either end.
+    if (!tabInto(forward))
+        leaveNote();
+}
+
+bool NoteEditor::tabInto(bool forward)
+{
+    if (m_stack.count() == 0)
+        return false;
+    focusSection(forward ? 1 : m_stack.count());
+    return true;
+}
+
+bool NoteEditor::stepOut(int direction)
+{
+    const int target = m_live + direction;
+    if (m_live < 1 || target < 1 || target > m_stack.count())
+        return false;
+    focusSection(target);
+    if (direction < 0) {
+        QTextCursor cursor = m_box->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        m_box->setTextCursor(cursor);
+    }
     return true;
 }
 

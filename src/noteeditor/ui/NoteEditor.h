@@ -62,6 +62,12 @@ public:
     void setStylesView(bool styles) { m_stylesView = styles; }
     void setDateLine(const QString& line);
     QString dateLine() const;
+    // A line above the sections that says what the pane cannot show and offers the way to it
+    // (a locked note: "This note is encrypted — Unlock…"); `link` is the part that acts
+    // (noticeLinkActivated). An empty text hides it; showing other content hides it too.
+    void setNotice(const QString& text, const QString& link);
+    QString notice() const;
+    QLabel* noticeLabel() const { return m_notice; }
 
     // ---- Sections -----------------------------------------------------------------------------
     // Adds a section of `kind` (0-3) at the end, or inserts it at the current section when the
@@ -81,8 +87,18 @@ public:
     int clickedSection() const { return m_clicked; }
     // Makes section i live with the caret at its start, text selected when asked.
     void focusSection(int i, bool selectAll = false);
-    // Starts editing section i's label (a labelled section).
+    // Starts editing section i's label (a labelled section); from then on, until the note is
+    // saved or shown again, the label is a stop of the keyboard route.
     void editLabel(int i);
+    // The keyboard route through the note: each section's label (while it takes part in
+    // tabbing) and text in order. Tab and Shift+Tab step along it from the box with the focus;
+    // past either end the focus goes back to the tree (leaveToTree).
+    void tabFrom(bool forward);
+    // Tab from the tree: section 1's text (forward) or the last section's. False when the note
+    // has no sections.
+    bool tabInto(bool forward);
+    // Whether section i's label is a stop of the keyboard route.
+    bool labelTakesTab(int i) const;
     // Turns the live box back into painted text.
     void RefreshBox();
     // After a save: no section current, the note scrolled to its top and painted again.
@@ -160,6 +176,9 @@ signals:
     // The clicked section is set before.
     void menuRequested(const QPoint& globalPos, bool keyboard, const QString& link);
     void currentSectionChanged(int section);
+    // The keyboard route left the note: the tree is to take the focus.
+    void leaveToTree();
+    void noticeLinkActivated();
     void textDropped(const QString& text);
     void filesDropped(const QStringList& paths);
 
@@ -194,12 +213,19 @@ private:
     void paintPane(QPainter& painter, const QRect& clip);
     void startDragOut();
     bool ScrollSectionIntoView(int i);
+    // Down on a section's last line (1) or Up on its first (-1): the next section's text from
+    // its start, or the previous one's from its end.
+    bool stepOut(int direction);
+    // Into section i from the route: its label when that takes part in tabbing, else its text.
+    void enterSection(int i);
+    void leaveNote();
 
     std::unique_ptr<Measurer> m_measurer;
     SectionStack m_stack;
     NotePane* m_pane = nullptr;
     QScrollBar* m_scrollBar = nullptr;
     QLabel* m_dates = nullptr;
+    QLabel* m_notice = nullptr;
     SectionTextBox* m_box = nullptr;
     SectionLabelBox* m_labelBox = nullptr;
     SectionFrame* m_frame = nullptr;

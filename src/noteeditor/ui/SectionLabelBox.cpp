@@ -103,6 +103,30 @@ void SectionLabelBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+bool SectionLabelBox::event(QEvent* event)
+{
+    // A label is one line: Tab, Return and the arrows take the user on to the text (or back),
+    // never along the window's focus chain to the toolbars.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const int code = key->key();
+        if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool back = code == Qt::Key_Backtab ||
+                              (code == Qt::Key_Tab && (mods & Qt::ShiftModifier)) ||
+                              (code == Qt::Key_Up && mods == Qt::NoModifier);
+            const bool forward = (code == Qt::Key_Tab && !(mods & Qt::ShiftModifier)) ||
+                                 code == Qt::Key_Return || code == Qt::Key_Enter ||
+                                 (code == Qt::Key_Down && mods == Qt::NoModifier);
+            if (back || forward) {
+                emit tabPressed(forward);
+                return true;
+            }
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void SectionLabelBox::contextMenuEvent(QContextMenuEvent* event)
 {
     emit menuRequested(event->pos(), event->globalPos(),

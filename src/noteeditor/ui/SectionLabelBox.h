@@ -28,8 +28,12 @@ public:
 signals:
     // The box's own menu is replaced by the note pane's section menu.
     void menuRequested(const QPoint& pos, const QPoint& globalPos, bool keyboard);
+    // Tab, Return and Down (forward) or Shift+Tab and Up: the label is done, the focus moves
+    // on along the note's keyboard route.
+    void tabPressed(bool forward);
 
 protected:
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -135,6 +135,10 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Down:
             emit moveRequested(key == Qt::Key_Up);
             return;
+        case Qt::Key_Tab:
+            if (!isReadOnly())
+                insertPlainText(QStringLiteral("\t"));
+            return;
         default:
             break;
         }
@@ -147,10 +151,30 @@ void SectionTextBox::keyPressEvent(QKeyEvent* event)
         emit pageRequested(key == Qt::Key_PageDown);
         return;
     }
+    // The arrows run on into the neighbouring section at the box's first and last line.
+    if (mods == Qt::NoModifier && stepOut &&
+        ((key == Qt::Key_Down && caretLine() >= wrappedLineCount() - 1 && stepOut(1)) ||
+         (key == Qt::Key_Up && caretLine() == 0 && stepOut(-1))))
+        return;
     m_lastTyped = event->text().isEmpty() ? QChar() : event->text().front();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         m_lastTyped = QLatin1Char('\n');
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool SectionTextBox::event(QEvent* event)
+{
+    // Tab and Shift+Tab are the note's route from section to section, never a character here
+    // nor the window's focus chain (which would reach the toolbars).
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            emit tabPressed(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void SectionTextBox::keyReleaseEvent(QKeyEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The live text box of the section being edited: a borderless plain-text box that wraps exactly
 // as the painted sections do and carries the editor's typing keys (Ctrl+Backspace, Ctrl+Delete,
-// Ctrl+D, Ctrl+T, Shift+F3, Ctrl+Up/Down, the page keys).
+// Ctrl+D, Ctrl+T, Shift+F3, Ctrl+Up/Down, the page keys). Tab moves on to the next section, so
+// a tab character is typed with Ctrl+Tab.
 
 #include <QPlainTextEdit>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     // Today's date and the time now as the user's short date and medium time.
     std::function<QString()> dateText;
     std::function<QString()> timeText;
+    // Down on the last line (1) or Up on the first (-1) leaves the section; false when there
+    // is no section that way, and the key moves the caret as usual.
+    std::function<bool(int direction)> stepOut;
 
 signals:
     // The box's own menu is replaced by the note pane's section menu.
@@ -38,9 +42,12 @@ signals:
     // After the key's character went in (key release), for word expansion.
     void keyTyped(QChar typed);
     void lostFocus();
+    // Tab (forward) or Shift+Tab: the next or the previous stop of the note's keyboard route.
+    void tabPressed(bool forward);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
     // Pasted and dropped text loses the bytes that delimit stored lists (CleanPastedText).
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;

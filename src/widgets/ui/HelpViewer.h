@@ -2,7 +2,9 @@
 // The help calls. Help is a folder of HTML pages, one per topic number ("<number>.html") plus a
 // contents page ("index.html"), shipped in share/norvo/help beside the program and opened in
 // the desktop's browser. A topic without a page opens the contents instead, so a dialog whose
-// page is still missing never leaves the user with nothing.
+// page is still missing never leaves the user with nothing. Without a browser launcher, or when
+// it fails, the page opens in the program's own viewer (frmHelp); a page that opens nowhere is
+// named in a message.
 //
 // The folder and the way a page is opened can be replaced, so that tests check which page a
 // call opens without starting a browser.
@@ -27,8 +29,17 @@ public:
 
     void setHelpFolder(const QString& folder) { m_folder = folder; }
     QString helpFolder() const { return m_folder.isEmpty() ? defaultHelpFolder() : m_folder; }
-    // An empty opener restores the desktop's (QDesktopServices::openUrl).
+    // An empty opener restores the desktop's: xdg-open where there is one (a launch that fails
+    // afterwards still reaches the own viewer), else QDesktopServices::openUrl.
     void setOpener(Opener opener) { m_opener = std::move(opener); }
+    // The program's own viewer, given a page's path; empty restores frmHelp.
+    using PageViewer = std::function<bool(const QString& path)>;
+    void setOwnViewer(PageViewer viewer) { m_ownViewer = std::move(viewer); }
+    // How a page that opened nowhere is reported; empty restores the program's message box.
+    void setReporter(std::function<void(const QString&)> reporter)
+    {
+        m_reporter = std::move(reporter);
+    }
 
     QString contentsPath() const;
     // The page of a topic; the contents page when the topic has none.
@@ -50,9 +61,13 @@ public:
 
 private:
     bool open(const QString& path);
+    bool launch(const QString& path);
+    bool showOwn(const QString& path);
 
     QString m_folder;
     Opener m_opener;
+    PageViewer m_ownViewer;
+    std::function<void(const QString&)> m_reporter;
     QString m_lastShown;
 };
 

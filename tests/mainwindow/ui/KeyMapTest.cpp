@@ -7,6 +7,7 @@
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/NotesTreeUi.h"
+#include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frm1.h"
 #include "mainwindow/ui/frmKeys.h"
@@ -350,6 +351,8 @@ TEST(KeyMap, AReadOnlyDataSetRefusesTheWritingCommandsSaysSoAndWritesNothingOnTh
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("(read only)")))
         << w.windowTitle().toStdString();
+    const QString dataSetPanel = w.statBar()->panelText(NrvStatBar::DataSetPanel);
+    EXPECT_TRUE(dataSetPanel.endsWith(QStringLiteral("(read only)"))) << dataSetPanel.toStdString();
 
     for (const char* tool : {"btnNewNote", "btnNewFldr", "btnLabel", "btnDelete", "btnSave",
                              "mnuNewFile", "mnuImportNVX", "btnSrchRep"}) {

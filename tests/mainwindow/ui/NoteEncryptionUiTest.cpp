@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,10 +79,21 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     EXPECT_FALSE(bodyText().contains(QStringLiteral("pin 4321")));
     EXPECT_TRUE(bodyText().contains(QStringLiteral("NOTE IS ENCRYPTED")));
 
-    // The lock panel asks for the passcode and shows the note open.
+    // The pane says it is locked and offers the unlock, and so does the Notes menu.
+    EXPECT_EQ(pane->notice(), QString::fromUtf8("This note is encrypted \u2014 Unlock\u2026"));
+    EXPECT_TRUE(controller.window().tools().isActive(QStringLiteral("mnuUnlock")));
+    const QList<QAction*> menuItems =
+        controller.window().tools().actions(QStringLiteral("mnuUnlock"));
+    ASSERT_FALSE(menuItems.isEmpty());
+    EXPECT_EQ(menuItems.first()->text(), QStringLiteral("&Unlock..."));
+
+    // The pane's link asks for the passcode and shows the note open, as the lock panel does.
     port.answerPassword("marmalade7");
-    controller.LockPanelClick();
+    emit pane->noticeLabel()->linkActivated(QStringLiteral("act"));
     EXPECT_TRUE(bodyText().contains(QStringLiteral("pin 4321")));
+    EXPECT_TRUE(pane->notice().isEmpty());
+    EXPECT_FALSE(controller.window().tools().isActive(QStringLiteral("mnuUnlock")));
+    EXPECT_EQ(controller.whyDisabled(QStringLiteral("mnuUnlock")), "the shown note is not locked");
 
     // Dragging the open note out asks first, and No keeps its text in the program.
     port.clear();

@@ -1,10 +1,15 @@
 #include "widgets/ui/HelpViewer.h"
 
+#include "widgets/ui/frmHelp.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace norvo {
@@ -51,12 +56,78 @@ TEST(HelpViewer, OpensTheTopicPageOrElseTheContents)
     EXPECT_TRUE(viewer.lastShown().isEmpty());
 }
 
-TEST(HelpViewer, ReportsAnOpenerThatFails)
+TEST(HelpViewer, WithoutALauncherThePageOpensInTheOwnViewerOrIsReported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("index.html"), "<html>contents</html>");
+    HelpViewer viewer;
+    viewer.setHelpFolder(dir.path());
+    viewer.setOpener([](const QUrl&) { return false; });
+    QStringList shown;
+    viewer.setOwnViewer([&](const QString& path) {
+        shown << path;
+        return true;
+    });
+    QStringList reported;
+    viewer.setReporter([&](const QString& message) { reported << message; });
+
+    EXPECT_TRUE(viewer.ShowHelpTopic(250));
+    EXPECT_EQ(shown, QStringList{dir.filePath("index.html")});
+    EXPECT_TRUE(reported.isEmpty());
+
+    // Nowhere to open it: the message names the page.
+    viewer.setHelpFolder(QStringLiteral("/nonexistent"));
+    viewer.setOwnViewer({}); // the program's own window, which shows only pages that exist
+    EXPECT_FALSE(viewer.ShowHelpTopic(250));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0],
+              QStringLiteral("The help page could not be opened:\r\n/nonexistent/index.html"));
+    EXPECT_EQ(frmHelp::current(), nullptr);
+}
+
+TEST(HelpViewer, TheOwnViewerFollowsThePagesLinksAndNamesALinkItCannotOpen)
 {
     HelpViewer viewer;
-    viewer.setHelpFolder(QStringLiteral("/nonexistent"));
+    viewer.setHelpFolder(QStringLiteral(NORVO_DATA_DIR "/help"));
     viewer.setOpener([](const QUrl&) { return false; });
-    EXPECT_FALSE(viewer.ShowHelpTopic(250));
+    ASSERT_TRUE(viewer.ShowHelpTopic(10));
+    frmHelp* window = frmHelp::current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QFileInfo(window->browser()->source().toLocalFile()).fileName(), "10.html");
+    EXPECT_FALSE(window->browser()->toPlainText().isEmpty());
+
+    // A page of the help opens in the window, relative to the page shown.
+    window->followLink(QUrl(QStringLiteral("index.html")));
+    EXPECT_EQ(QFileInfo(window->browser()->source().toLocalFile()).fileName(), "index.html");
+
+    // Anything else goes to the desktop; what it cannot open is named.
+    QList<QUrl> asked;
+    QStringList reported;
+    window->opener = [&](const QUrl& url) {
+        asked << url;
+        return false;
+    };
+    window->report = [&](const QString& message) { reported << message; };
+    window->followLink(QUrl(QStringLiteral("https://example.org/norvo")));
+    window->followLink(QUrl(QStringLiteral("missing-page.html")));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QUrl(QStringLiteral("https://example.org/norvo")));
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[0],
+              QStringLiteral("This link could not be opened:\r\nhttps://example.org/norvo"));
+    EXPECT_TRUE(reported[1].endsWith(QStringLiteral("/help/missing-page.html")));
+    EXPECT_EQ(QFileInfo(window->browser()->source().toLocalFile()).fileName(), "index.html");
+
+    // One window serves every call.
+    ASSERT_TRUE(viewer.ShowHelpTopic(200));
+    EXPECT_EQ(frmHelp::current(), window);
+    // Escape puts it away.
+    QTest::keyClick(window->browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmHelp::current(), nullptr);
 }
 
 TEST(HelpViewer, FindsTheShippedPagesBesideTheExecutable)
