@@ -8,6 +8,7 @@
 #include "mainwindow/ui/NotesTreeUi.h"
 #include "mainwindow/ui/NrvStatBar.h"
 #include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/SectionMenu.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -23,6 +24,7 @@
 #include "styles/StyleDefaults.h"
 #include "styles/StylesView.h"
 #include "time/DayNumber.h"
+#include "widgets/ui/ShippedIcons.h"
 #include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
@@ -336,11 +338,10 @@ void EditorController::setLockPanel(bool visible, int picture)
     NrvStatBar* bar = m_parts.window->statBar();
     if (visible) {
         const bool locked = picture == NoteEncryption::kLockedPicture;
-        QIcon icon = QIcon::fromTheme(locked ? QStringLiteral("object-locked")
-                                             : QStringLiteral("object-unlocked"));
+        QIcon icon = ShippedIcons::themed(locked ? QStringLiteral("object-locked")
+                                                 : QStringLiteral("object-unlocked"));
         if (icon.isNull())
-            icon = QApplication::style()->standardIcon(locked ? QStyle::SP_MessageBoxWarning
-                                                              : QStyle::SP_DialogApplyButton);
+            icon = TreePictures().icon(TreePictures::kLockIcon);
         bar->setPanelIcon(NrvStatBar::LockPanel, icon);
     }
     bar->setPanelIconVisible(NrvStatBar::LockPanel, visible);

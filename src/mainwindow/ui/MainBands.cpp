@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/MainCommands.h"
 #include "mainwindow/ui/ToolSet.h"
+#include "widgets/ui/ShippedIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -412,7 +413,7 @@ QIcon iconFor(const QString& tool, const QString& caption)
     // Toggles show a check mark instead, as desktop menus do.
     if (!look || !*look->icon)
         return {};
-    QIcon icon = QIcon::fromTheme(QLatin1String(look->icon));
+    QIcon icon = ShippedIcons::themed(QLatin1String(look->icon));
     if (icon.isNull() && look->fallback >= 0)
         icon = QApplication::style()->standardIcon(
             static_cast<QStyle::StandardPixmap>(look->fallback));
@@ -563,6 +564,12 @@ QStringList MainBands::toolsOf(const QString& band)
         for (const Item& item : b->items)
             out << QLatin1String(item.tool);
     return out;
+}
+
+QString MainBands::iconNameOf(const QString& tool)
+{
+    const ToolLook* look = lookOf(tool);
+    return look ? QLatin1String(look->icon) : QString();
 }
 
 QStringList MainBands::bandNames()

@@ -29,6 +29,8 @@ struct MainBands
     static QStringList toolsOf(const QString& band);
     // Every band name of the built-in layout.
     static QStringList bandNames();
+    // The icon theme name of a tool's picture; empty for a toggle or a tool without one.
+    static QString iconNameOf(const QString& tool);
 };
 
 // Builds the menu bar and the toolbars into `window`; the toolbars start as the built-in

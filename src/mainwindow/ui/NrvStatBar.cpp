@@ -1,5 +1,7 @@
 #include "mainwindow/ui/NrvStatBar.h"
 
+#include "widgets/ui/ShippedIcons.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -49,9 +51,7 @@ QString sampleText(int kind)
 
 QPixmap NrvStatBar::messagePicture()
 {
-    QIcon icon = QIcon::fromTheme(QStringLiteral("appointment-soon"));
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("alarm-symbolic"));
+    const QIcon icon = ShippedIcons::themed(QStringLiteral("appointment-soon"));
     if (!icon.isNull())
         return icon.pixmap(kIconSize, kIconSize);
     // A small alarm clock: red rim, white face, two hands.

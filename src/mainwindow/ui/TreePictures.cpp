@@ -1,5 +1,7 @@
 #include "mainwindow/ui/TreePictures.h"
 
+#include "widgets/ui/ShippedIcons.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,6 +153,12 @@ QIcon drawnMail()
     return QIcon(pixmap);
 }
 
+QIcon themedOr(const QString& name, const QIcon& drawn)
+{
+    const QIcon icon = ShippedIcons::themed(name);
+    return icon.isNull() ? drawn : icon;
+}
+
 } // namespace
 
 TreePictures::TreePictures() = default;
@@ -208,9 +216,9 @@ QIcon TreePictures::icon(int n) const
     if (cached.isNull()) {
         const QString name = m_themeNames[static_cast<std::size_t>(n)];
         // The lock must stay recognisable as the encryption mark, whatever the theme offers.
-        if (n != kLockIcon && !name.isEmpty() && QIcon::hasThemeIcon(name))
-            cached = QIcon::fromTheme(name);
-        else
+        if (n != kLockIcon)
+            cached = ShippedIcons::themed(name);
+        if (cached.isNull())
             cached = drawnIcon(n);
     }
     return cached;
@@ -242,11 +250,11 @@ QIcon TreePictures::picture(int entry, bool hasChildren) const
     if (entry >= 0 && entry <= 3)
         return builtIn(entry, hasChildren);
     if (entry == kDeletedItemsPicture) {
-        static const QIcon trash = QIcon::fromTheme(QStringLiteral("user-trash"), drawnTrash());
+        static const QIcon trash = themedOr(QStringLiteral("user-trash"), drawnTrash());
         return trash;
     }
     if (entry == kMailPicture) {
-        static const QIcon mail = QIcon::fromTheme(QStringLiteral("mail-message"), drawnMail());
+        static const QIcon mail = themedOr(QStringLiteral("mail-message"), drawnMail());
         return mail;
     }
     if (entry >= 10)

@@ -3,7 +3,8 @@
 // table entries 0 to 3), the 51 icons (entry n + 10 for icon n, program picture 300 + n) and
 // the pictures of Deleted Items (95) and Email Messages (94).
 // An icon is taken from the desktop's icon theme when the shipped table names one the theme
-// has, else drawn here, so every number always has a picture and numbers never change meaning.
+// has, else from the program's shipped icons, else drawn here, so every number always has a
+// picture and numbers never change meaning.
 //
 // The table (SysData/NrvIconThemes) holds one line per icon: the icon number, a tab and the
 // theme name; lines starting with '#' are comments.

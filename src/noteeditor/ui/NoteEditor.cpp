@@ -41,10 +41,11 @@ public:
             m_layouts.resize(static_cast<std::size_t>(section));
         auto& slot = m_layouts[static_cast<std::size_t>(section - 1)];
         const qreal widthPx = m_editor.widthPx(width);
-        if (!slot || slot->width() != widthPx || slot->source() != text)
+        if (!slot || slot->width() != widthPx || slot->source() != text ||
+            !slot->coloursFit(m_editor.palette()))
             slot = std::make_unique<SectionTextLayout>(
                 text, m_editor.m_textFont, widthPx,
-                m_editor.px(m_editor.m_stack.metrics().tabWidth));
+                m_editor.px(m_editor.m_stack.metrics().tabWidth), m_editor.palette());
         return *slot;
     }
     int labelWidth(const std::string& label) override

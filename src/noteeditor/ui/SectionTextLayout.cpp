@@ -32,10 +32,9 @@ QTextOption SectionTextOption(qreal tabStopPx)
     return option;
 }
 
-QColor SectionTextLayout::linkColour(bool phone)
+QColor SectionTextLayout::linkColour(bool phone, const QPalette& palette)
 {
-    // Colours 2 and 9 of the classic 16-colour palette.
-    return phone ? QColor(0, 128, 0) : QColor(0, 0, 255);
+    return palette.color(phone ? QPalette::LinkVisited : QPalette::Link);
 }
 
 std::vector<LinkSpan> SectionTextLayout::findLinks(const QString& text)
@@ -65,8 +64,9 @@ std::vector<LinkSpan> SectionTextLayout::findLinks(const QString& text)
 }
 
 SectionTextLayout::SectionTextLayout(const std::string& stored, const QFont& font, qreal widthPx,
-                                     qreal tabStopPx)
-    : m_source(stored), m_width(widthPx)
+                                     qreal tabStopPx, const QPalette& palette)
+    : m_source(stored), m_width(widthPx), m_linkColour(linkColour(false, palette)),
+      m_phoneColour(linkColour(true, palette))
 {
     m_text = BoxTextFromStored(stored);
     m_links = findLinks(m_text);
@@ -79,7 +79,7 @@ SectionTextLayout::SectionTextLayout(const std::string& stored, const QFont& fon
         range.start = link.start;
         range.length = link.length;
         range.format.setFontUnderline(true);
-        range.format.setForeground(linkColour(link.phone));
+        range.format.setForeground(link.phone ? m_phoneColour : m_linkColour);
         formats.append(range);
     }
     m_layout->setFormats(formats);

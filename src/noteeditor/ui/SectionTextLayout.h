@@ -1,10 +1,13 @@
 #pragma once
 // One section's text laid out the way the pane paints it: wrapped at the section's width, tabs
-// at the section's tab stops, link words underlined (phone links green, the others blue). The
-// live text box wraps with the same options, so painted and edited text break at the same places.
+// at the section's tab stops, link words underlined in the palette's link colours (phone links in
+// its visited-link colour, so they stay apart from the others on light and dark palettes alike).
+// The live text box wraps with the same options, so painted and edited text break at the same
+// places.
 
 #include <QFont>
 #include <QList>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
@@ -40,14 +43,21 @@ struct LinkHit
 class SectionTextLayout
 {
 public:
-    static QColor linkColour(bool phone);
+    static QColor linkColour(bool phone, const QPalette& palette);
 
-    // Lays out `stored` at `widthPx`.
-    SectionTextLayout(const std::string& stored, const QFont& font, qreal widthPx, qreal tabStopPx);
+    // Lays out `stored` at `widthPx`, links coloured from `palette`.
+    SectionTextLayout(const std::string& stored, const QFont& font, qreal widthPx, qreal tabStopPx,
+                      const QPalette& palette);
 
     int lineCount() const { return m_layout->lineCount(); }
     const std::string& source() const { return m_source; }
     qreal width() const { return m_width; }
+    // Whether the links are coloured as `palette` colours them.
+    bool coloursFit(const QPalette& palette) const
+    {
+        return m_linkColour == palette.color(QPalette::Link) &&
+               m_phoneColour == palette.color(QPalette::LinkVisited);
+    }
 
     // Draws the lines that fall inside `clip`, the top-left corner of the text at `origin`, and
     // appends the link parts it drew.
@@ -64,6 +74,8 @@ private:
     std::string m_source;
     QString m_text; // line breaks as QChar::LineSeparator
     qreal m_width = 0;
+    QColor m_linkColour;
+    QColor m_phoneColour;
     std::vector<LinkSpan> m_links;
     std::unique_ptr<QTextLayout> m_layout;
 };

@@ -1,5 +1,7 @@
 #include "widgets/ui/ProgramInfo.h"
 
+#include "widgets/ui/ShippedIcons.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -19,6 +21,7 @@ void setUpProgram(QCommandLineParser& parser, const ProgramInfo& info)
         icon.addFile(QStringLiteral(":/icons/%1/apps/norvo.png").arg(size));
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
+    ShippedIcons::install();
     parser.setApplicationDescription(info.description);
     parser.addHelpOption();
     parser.addVersionOption();

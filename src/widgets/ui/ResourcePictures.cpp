@@ -1,5 +1,7 @@
 #include "widgets/ui/ResourcePictures.h"
 
+#include "widgets/ui/ShippedIcons.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -78,7 +80,7 @@ QPixmap ResourcePictures::picture(int number, int size)
     case kKey:
         return keyPicture(size);
     case kFileWithoutIcon: {
-        const QIcon themed = QIcon::fromTheme(QStringLiteral("folder-documents"));
+        const QIcon themed = ShippedIcons::themed(QStringLiteral("folder-documents"));
         return themed.isNull() ? standardIcon(QStyle::SP_DirIcon, size) : themed.pixmap(size, size);
     }
     default:

@@ -1,5 +1,7 @@
 #include "widgets/ui/TreeListModel.h"
 
+#include "widgets/ui/ShippedIcons.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -14,7 +16,7 @@ namespace {
 
 QIcon themed(const char* name, QStyle::StandardPixmap fallback)
 {
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    QIcon icon = ShippedIcons::themed(QString::fromLatin1(name));
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(fallback);
     return icon;

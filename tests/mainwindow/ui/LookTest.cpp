@@ -3,6 +3,9 @@
 
 #include "RunningWindow.h"
 #include "mainwindow/ui/MainBands.h"
+#include "mainwindow/ui/TreePictures.h"
+#include "support/NoIconTheme.h"
+#include "widgets/ui/ShippedIcons.h"
 #include "widgets/ui/TreeListView.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace norvo::test {
 namespace {
@@ -100,43 +104,74 @@ TEST(Look, DeletedItemsShowsItsPictureInRowsAsHighAsTheOtherTrees)
     EXPECT_EQ(tree->sizeHintForIndex(root).height(), rowHeight);
 }
 
-// The actions of the menus and toolbars that stand for a tool (not the menu bar's titles).
-QList<QAction*> toolActions(frm1& window)
+// Whether the icon shows the shipped picture of that name (and so not a drawn letter).
+bool showsShipped(const QIcon& icon, const QString& name)
 {
-    QList<QAction*> out;
-    for (const QString& tool : window.tools().tools())
-        for (QAction* action : window.tools().actions(tool))
-            if (!qobject_cast<QMenuBar*>(action->parent()) &&
-                !tool.startsWith("mnu", Qt::CaseSensitive))
-                out << action;
-    return out;
+    const QString file = ShippedIcons::file(name, 16);
+    if (file.isEmpty() || icon.isNull())
+        return false;
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    return icon.pixmap(16, 16).toImage().convertToFormat(format) ==
+           QImage(file).convertToFormat(format);
 }
 
-TEST(Look, EveryToolHasAPictureAndATooltipAlsoWithoutAnIconTheme)
+TEST(Look, EveryToolAndMenuItemShowsTheShippedPictureOfItsNameWithoutAnIconTheme)
 {
-    // No icon theme at all, as on a desktop without one: every picture comes from the program.
-    const QString theme = QIcon::themeName();
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
-    qputenv("XDG_DATA_DIRS", "/nonexistent");
-    QIcon::setThemeSearchPaths({});
-    QIcon::setThemeName(QString());
-    {
-        frm1 window;
-        const QList<QAction*> actions = toolActions(window);
-        ASSERT_GT(actions.size(), 100);
-        for (QAction* action : actions) {
-            const std::string name = action->objectName().toStdString();
-            EXPECT_FALSE(action->toolTip().isEmpty()) << name;
-            // Toggles show their check mark instead.
-            if (!action->isCheckable()) {
-                EXPECT_FALSE(action->icon().isNull()) << name;
-            }
+    const NoIconTheme noTheme;
+    frm1 window;
+    QList<QAction*> actions;
+    QList<QMenu*> menus;
+    for (QAction* title : window.menuBar()->actions())
+        if (title->menu())
+            menus << title->menu();
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                menus << action->menu();
+            actions << action;
         }
     }
-    qputenv("XDG_DATA_DIRS", dataDirs);
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(theme);
+    for (const QToolBar* bar : window.findChildren<QToolBar*>())
+        actions << bar->actions();
+    int shown = 0;
+    for (QAction* action : actions) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+            continue;
+        const QString tool = action->objectName();
+        EXPECT_FALSE(action->toolTip().isEmpty()) << tool.toStdString();
+        // Toggles show their check mark instead of a picture, as desktop menus do.
+        if (action->isCheckable())
+            continue;
+        const QString name = MainBands::iconNameOf(tool);
+        EXPECT_FALSE(name.isEmpty()) << "no picture named for " << tool.toStdString();
+        EXPECT_TRUE(showsShipped(action->icon(), name))
+            << tool.toStdString() << " should show " << name.toStdString();
+        ++shown;
+    }
+    EXPECT_GT(shown, 150);
+}
+
+TEST(Look, TheShippedThemeIsQtsFallbackAndHasEveryTreePicture)
+{
+    const NoIconTheme noTheme;
+    // A theme name the desktop names but does not have: Qt itself falls back to the shipped one.
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    EXPECT_TRUE(
+        showsShipped(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("edit-copy")));
+    QIcon::setThemeName(QString());
+
+    TreePictures pictures;
+    ASSERT_TRUE(pictures.loadThemeTable(QStringLiteral(NORVO_DATA_DIR "/SysData/NrvIconThemes")));
+    int named = 0;
+    for (int n = 0; n < TreePictures::kIconCount; ++n) {
+        const QString name = pictures.themeName(n);
+        if (name.isEmpty())
+            continue;
+        ++named;
+        EXPECT_TRUE(showsShipped(pictures.icon(n), name)) << n << " " << name.toStdString();
+    }
+    EXPECT_GT(named, 40);
 }
 
 TEST(Look, TheWindowFollowsADarkPalette)

@@ -10,11 +10,16 @@
 #include "settings/SystemParmsFile.h"
 #include "setup/FirstStart.h"
 #include "support/MainInstallation.h"
+#include "support/NoIconTheme.h"
 #include "support/ScriptedUserPort.h"
 #include "support/TempDir.h"
+#include "widgets/ui/ShippedIcons.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,8 +30,36 @@ using norvo::test::TempDir;
 namespace {
 
 // The encrypt command on the shown note of a fresh installation, through the main window.
+// Whether the lock panel shows the shipped lock picture (its opaque pixels), and not the
+// style's warning triangle.
+bool showsLock(NrvStatBar& bar)
+{
+    bar.resize(800, bar.sizeHint().height());
+    const QRect rect = bar.iconRect(NrvStatBar::LockPanel);
+    if (rect.width() < 16 || rect.height() < 16)
+        return false;
+    const QImage shown = bar.grab(QRect(rect.topLeft(), QSize(16, 16))).toImage();
+    const auto matches = [&shown](const QIcon& icon) {
+        const QImage want = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        int same = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (qAlpha(want.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += (shown.pixel(x, y) & 0xffffff) == (want.pixel(x, y) & 0xffffff);
+                }
+        return opaque > 20 && same * 10 >= opaque * 9;
+    };
+    const QIcon lock = ShippedIcons::shipped(QStringLiteral("object-locked"));
+    return !lock.isNull() && matches(lock) &&
+           !matches(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+}
+
 TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
 {
+    // As on a desktop without an icon theme, where the lock once showed a warning triangle.
+    const norvo::test::NoIconTheme noTheme;
     TempDir dir;
     ScriptedUserPort port;
     const std::string appDir = dir.file("home");
@@ -76,6 +109,7 @@ TEST(NoteEncryptionUi, EncryptCommandLocksTheShownNote)
     EXPECT_TRUE(session.records().noteBuffer().isSealed());
     EXPECT_EQ(tree.item(item).colour, NoteEncryption::kPurple);
     EXPECT_TRUE(controller.window().statBar()->isPanelIconVisible(NrvStatBar::LockPanel));
+    EXPECT_TRUE(showsLock(*controller.window().statBar()));
     EXPECT_FALSE(bodyText().contains(QStringLiteral("pin 4321")));
     EXPECT_TRUE(bodyText().contains(QStringLiteral("NOTE IS ENCRYPTED")));
 

@@ -6,6 +6,7 @@
 #include "support/ScriptedUserPort.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -157,7 +158,8 @@ TEST_F(NoteEditorTest, AWrappedLinkIsClickableOnBothPartsAndOpensWhole)
         (hit.phone ? phone : parts.emplace_back()) = hit;
     ASSERT_GE(parts.size(), 2u);
     EXPECT_EQ(phone.text, QStringLiteral("ph#5551234"));
-    EXPECT_EQ(SectionTextLayout::linkColour(true), QColor(0, 128, 0));
+    EXPECT_EQ(SectionTextLayout::linkColour(true, editor.palette()),
+              editor.palette().color(QPalette::LinkVisited));
     for (const LinkHit& part : parts)
         EXPECT_EQ(part.text, url);
     EXPECT_LT(parts[0].rect.top(), parts[1].rect.top());
@@ -168,6 +170,43 @@ TEST_F(NoteEditorTest, AWrappedLinkIsClickableOnBothPartsAndOpensWhole)
     EXPECT_EQ(opened.at(0).at(0).toString(), url);
     // A click on a link opens it and does not start editing.
     EXPECT_TRUE(editor.liveBox()->isHidden());
+}
+
+// Counts the pane's pixels of exactly that colour inside `rect` (the links' underlines are solid).
+int pixelsOf(const QImage& image, const QRectF& rect, QColor colour)
+{
+    int count = 0;
+    const QRect r = rect.toAlignedRect() & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+TEST_F(NoteEditorTest, LinksTakeTheirColoursFromTheDarkPaletteAndKeepPhoneLinksApart)
+{
+    editor.BuildNote({{1, "", "see https://example.com/page and ph#5551234"}}, true);
+    editor.pane()->repaint();
+    QPalette dark = editor.palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Link, QColor(120, 170, 255));
+    dark.setColor(QPalette::LinkVisited, QColor(200, 140, 255));
+    // After a first paint in the light palette, so cached layouts must follow the change.
+    editor.setPalette(dark);
+    editor.pane()->repaint();
+    const QImage image = editor.pane()->grab().toImage();
+    LinkHit web;
+    LinkHit phone;
+    for (const LinkHit& hit : editor.linkHits())
+        (hit.phone ? phone : web) = hit;
+    ASSERT_FALSE(web.text.isEmpty());
+    ASSERT_FALSE(phone.text.isEmpty());
+    EXPECT_GT(pixelsOf(image, web.rect, dark.color(QPalette::Link)), 10);
+    EXPECT_EQ(pixelsOf(image, web.rect, dark.color(QPalette::LinkVisited)), 0);
+    EXPECT_GT(pixelsOf(image, phone.rect, dark.color(QPalette::LinkVisited)), 10);
+    EXPECT_EQ(pixelsOf(image, web.rect, QColor(0, 0, 255)), 0);
 }
 
 TEST_F(NoteEditorTest, ClickOnTextMakesTheSectionLiveAndLeavingPaintsItAgain)
