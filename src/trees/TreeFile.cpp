@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -164,12 +165,14 @@ TreeFileResult decodeItems(std::string_view bytes, std::vector<TreeItem>& out, s
         return TreeFileResult::failure("cut short or damaged: " + std::to_string(count) +
                                        " items cannot fit");
 
-    std::vector<TreeItem> items(count);
+    // Each item is made where it is filled in: a million items are touched once, not twice.
+    std::vector<TreeItem> items;
+    items.reserve(count);
     int previousLevel = -1;
     for (std::size_t i = 0; i < count; ++i) {
         if (in.left() < kItemFixedBytes)
             return TreeFileResult::failure(itemFailure(i, "cut short"));
-        TreeItem& item = items[i];
+        TreeItem& item = items.emplace_back();
         const std::uint32_t level = in.u32();
         if (level > static_cast<std::uint32_t>(previousLevel + 1))
             return TreeFileResult::failure(itemFailure(i, "indent level out of order"));
@@ -230,9 +233,27 @@ TreeFileResult readTreeFile(const std::string& path, std::vector<TreeItem>& out)
         errno = error;
         return systemFailure("Cannot read");
     }
-    // The size is only a hint: a file that grows or shrinks while it is read is read to its end.
+    // A tree of a million notes is tens of megabytes: mapped, its pages come straight from the
+    // page cache instead of being zeroed and copied into a buffer first. Tree files are only
+    // ever replaced whole (AtomicFile), so the mapped file cannot shrink under the reader; only
+    // a foreign program cutting it short in place could fault, as with the record file's map.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            ::close(fd);
+            TreeFileResult decoded =
+                decodeItems(std::string_view(static_cast<const char*>(mapped), size), out);
+            ::munmap(mapped, size);
+            if (!decoded)
+                decoded.message = "Cannot load tree file " + path + ": " + decoded.message;
+            return decoded;
+        }
+    }
+    // Where it cannot be mapped it is read; the size is then only a hint: a file that grows or
+    // shrinks while it is read is read to its end.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    bytes.resize(size);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size())
