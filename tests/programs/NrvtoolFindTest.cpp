@@ -77,3 +77,14 @@ TEST(NrvtoolFind, DatesFromToOpenEndsAndBadArguments)
     f.run({"find-dates", f.set, "yesterday", "-", "-"}, 2);
     f.run({"find-dates", f.set, "created", "-"}, 2);
 }
+
+namespace {
+
+TEST(NrvtoolGenerate, TheProgramDirectoryGetsTheShippedFilesAFirstStartCopies)
+{
+    FindSet set;
+    for (const char* name : {"NrvParms.Sys", "NrvTips", "NrvIconThemes", "StandardStyles.nvs"})
+        EXPECT_TRUE(std::filesystem::exists(set.dir.file("app/SysData/") + name)) << name;
+}
+
+} // namespace

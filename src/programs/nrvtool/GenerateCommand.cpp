@@ -3,6 +3,7 @@
 // parameter file, so the program opens it on its next start.
 #include "GenerateCommand.h"
 
+#include "platform/AppPaths.h"
 #include "testdata/TestDataGenerator.h"
 
 #include <charconv>
@@ -97,6 +98,19 @@ int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "nrvtool: the data set was made, but " << registered.message << "\n";
             return 1;
         }
+        // The program directory gets the shipped files a first start copies (tips, icon
+        // themes, the help's tables), so a program started on it looks as an installed one.
+        const std::string shipped = norvo::ShippedDataDir(norvo::CurrentExecutablePath());
+        std::error_code copyError;
+        if (!shipped.empty())
+            std::filesystem::copy(std::filesystem::path(shipped) / "SysData",
+                                  std::filesystem::path(appDir) / "SysData",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::skip_existing,
+                                  copyError);
+        if (shipped.empty() || copyError)
+            err << "nrvtool: the shipped files could not be copied into " << appDir << "/SysData"
+                << (copyError ? ": " + copyError.message() : std::string()) << "\n";
     }
 
     const norvo::TestDataSummary& s = result.summary;
