@@ -7,16 +7,11 @@ namespace norvo {
 
 namespace {
 
-unsigned char foldAscii(char c)
-{
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 bool builtInLess(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return foldAscii(x) < foldAscii(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return FoldAsciiCase(x) < FoldAsciiCase(y);
+    });
 }
 
 std::shared_ptr<const NameCollation>& current()

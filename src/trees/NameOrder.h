@@ -19,6 +19,14 @@ using NameCollation = std::function<int(std::string_view a, std::string_view b)>
 // Installs the collation; an empty one restores the built-in order.
 void SetNameCollation(NameCollation collation);
 
+// A byte with ASCII capitals made small, the case folding of the built-in order and of the
+// tree's case-blind look-ups.
+inline unsigned char FoldAsciiCase(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 // Whether `a` sorts before `b`.
 bool NameLess(std::string_view a, std::string_view b);
 

@@ -10,12 +10,6 @@ namespace norvo {
 
 namespace {
 
-unsigned char foldAscii(char c)
-{
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 // Sorted children are in the order of their texts that NameOrder gives. Equal texts keep the
 // order they had.
 bool textLess(std::string_view a, std::string_view b)
@@ -26,7 +20,7 @@ bool textLess(std::string_view a, std::string_view b)
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return foldAscii(x) == foldAscii(y);
+               return FoldAsciiCase(x) == FoldAsciiCase(y);
            });
 }
 
