@@ -203,6 +203,36 @@ StoreStatus RecordDescriptor::unpackLeading(std::string_view bytes, int count,
     return kStoreOk;
 }
 
+std::optional<std::size_t> RecordDescriptor::leadingSize(std::string_view bytes, int count) const
+{
+    const std::size_t wanted =
+        std::min(m_fields.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        const StoreFieldSpec& spec = m_fields[i];
+        std::uint64_t length = 0;
+        switch (spec.type) {
+        case StoreFieldType::Int32:
+            length = 4;
+            break;
+        case StoreFieldType::Int16:
+            length = 2;
+            break;
+        case StoreFieldType::FixedText:
+            length = static_cast<std::uint64_t>(spec.width);
+            break;
+        case StoreFieldType::Text:
+            if (!readLength(bytes, at, length))
+                return std::nullopt;
+            break;
+        }
+        if (length > bytes.size() - at)
+            return std::nullopt;
+        at += length;
+    }
+    return at;
+}
+
 StoreStatus RecordDescriptor::unpackFields(std::string_view bytes, std::size_t count,
                                            StoreRecord& out, std::size_t& at) const
 {

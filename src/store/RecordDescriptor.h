@@ -61,6 +61,9 @@ public:
     // Only the first `count` fields (the rest of `out` left empty); what follows them is not
     // looked at.
     StoreStatus unpackLeading(std::string_view bytes, int count, StoreRecord& out) const;
+    // How many bytes the first `count` fields take at the start of a packed record; nothing
+    // when the bytes end before them.
+    std::optional<std::size_t> leadingSize(std::string_view bytes, int count) const;
 
 private:
     // Reads fields [0, count) from `bytes`, leaving `at` after the last one read.

@@ -170,6 +170,9 @@ struct RecordStore::Impl
     // index file made before the list existed does not; its prefixes are left to FTS5).
     recordstore::IndexedWords words;
     bool wordsListed = false;
+    // Whether the attached index keeps the leading fields of its records (text_heads); an
+    // index file made before them does not, and lists of hits then read the records.
+    bool headsListed = false;
     std::int64_t pendingGeneration = -1; // the main generation after our last write
 
     bool atBof = false;
@@ -230,6 +233,7 @@ struct RecordStore::Impl
     std::string textMeta() const { return std::string(StoreSchema::kTextAlias) + ".text_meta"; }
     std::string textTable() const { return std::string(StoreSchema::kTextAlias) + ".note_text"; }
     std::string wordTable() const { return std::string(StoreSchema::kTextAlias) + ".index_words"; }
+    std::string headTable() const { return std::string(StoreSchema::kTextAlias) + ".text_heads"; }
 
     // ---- opening: RecordStoreOpen.cpp -----------------------------------------------------------
 
@@ -273,8 +277,8 @@ struct RecordStore::Impl
 
     // Whether the attached .isf is this store's text index.
     bool textFileBelongs();
-    // Whether the attached index lists its words (index_words).
-    bool listsWords();
+    // Whether the attached index file has the table `name` (index_words, text_heads).
+    bool hasTextTable(const char* name);
 
     // Attaches the text index. A missing, damaged or foreign .isf is recreated when `repair`
     // (it is derived data, and only the lock holder may replace it); other handles then go
@@ -311,8 +315,20 @@ struct RecordStore::Impl
     // so a query answers for every record.
     StoreStatus prepareTextQuery();
 
+    // Adds (or removes) a record's words and, when the index keeps them, its leading fields,
+    // taken from `packedRecord` (the record as stored; only read when adding).
     StoreStatus textRow(bool remove, std::int64_t key, const std::string& title,
-                        const std::string& body);
+                        const std::string& body, std::string_view packedRecord = {});
+    // Marks the index as reflecting the records of `generation` (0: out of date). The leading
+    // fields carry a mark of their own: a writer that does not know them updates only the
+    // index's, and the two then disagree.
+    StoreStatus setTextGeneration(std::int64_t generation);
+    // Whether text_heads holds the leading fields of every record right now.
+    bool headsCurrent();
+    // readLeadingFields over `sql` ("SELECT key, bytes ... WHERE key >= ?1 ORDER BY key").
+    StoreStatus walkLeadingFields(const char* sqlWhat, const std::string& sql,
+                                  const std::vector<std::int64_t>& keys, int fieldCount,
+                                  const LeadingFieldsVisitor& each);
 
     // Removes the words of the record stored under key, if there is one. `existed` tells.
     StoreStatus unindexStored(std::int64_t key, bool& existed);

@@ -161,11 +161,13 @@ StoreStatus RecordStore::Impl::createTextDatabase(const std::string& isf,
     sqlite3* t = nullptr;
     int rc = ::sqlite3_open_v2(
         isf.c_str(), &t, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::string sql = std::string("PRAGMA journal_mode=") + (wal ? "WAL" : "DELETE") + "; BEGIN;" +
-                      StoreSchema::textSchema(withTable) +
-                      "INSERT INTO text_meta VALUES('format', " +
-                      std::to_string(kRecordStoreFormat) + "), ('store-id', '" + storeId +
-                      "'), ('generation', " + std::to_string(generation) + "); COMMIT;";
+    std::string sql =
+        std::string("PRAGMA journal_mode=") + (wal ? "WAL" : "DELETE") + "; BEGIN;" +
+        StoreSchema::textSchema(withTable) + "INSERT INTO text_meta VALUES('format', " +
+        std::to_string(kRecordStoreFormat) + "), ('store-id', '" + storeId + "'), ('generation', " +
+        std::to_string(generation) + ")" +
+        (withTable ? ", ('heads-generation', " + std::to_string(generation) + ")" : std::string()) +
+        "; COMMIT;";
     char* message = nullptr;
     if (rc == SQLITE_OK)
         rc = recordstore::RegisterWordTokenizer(t);
@@ -217,19 +219,21 @@ bool RecordStore::Impl::textFileBelongs()
     return q && ::sqlite3_step(q.get()) == SQLITE_DONE;
 }
 
-bool RecordStore::Impl::listsWords()
+bool RecordStore::Impl::hasTextTable(const char* name)
 {
     int rc = SQLITE_OK;
     Use q(statement(std::string("SELECT 1 FROM ") + StoreSchema::kTextAlias +
-                        ".sqlite_schema WHERE type = 'table' AND name = 'index_words'",
+                        ".sqlite_schema WHERE type = 'table' AND name = ?1",
                     &rc));
-    return q && ::sqlite3_step(q.get()) == SQLITE_ROW;
+    return q && ::sqlite3_bind_text(q.get(), 1, name, -1, SQLITE_STATIC) == SQLITE_OK &&
+           ::sqlite3_step(q.get()) == SQLITE_ROW;
 }
 
 StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
 {
     textAttached = false;
     wordsListed = false;
+    headsListed = false;
     if (!textLayout)
         return kStoreOk;
     std::string isf = RecordStore::filePath(base, RecordStore::kTextIndexFile);
@@ -242,7 +246,8 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     const bool attached = attach(isf) == kStoreOk;
     if (attached && textFileBelongs()) {
         textAttached = true;
-        wordsListed = listsWords();
+        wordsListed = hasTextTable("index_words");
+        headsListed = hasTextTable("text_heads");
         return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
                     ".synchronous=" + textSynchronous());
     }
@@ -266,7 +271,8 @@ StoreStatus RecordStore::Impl::attachTextIndex(bool repair)
     if (!textFileBelongs())
         return fail(kStoreDamaged, isf + ": the text index could not be made");
     textAttached = true;
-    wordsListed = listsWords();
+    wordsListed = hasTextTable("index_words");
+    headsListed = hasTextTable("text_heads");
     return exec(std::string("PRAGMA ") + StoreSchema::kTextAlias +
                 ".synchronous=" + textSynchronous());
 }

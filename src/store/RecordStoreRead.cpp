@@ -189,10 +189,24 @@ StoreStatus RecordStore::readLeadingFields(const std::vector<std::int64_t>& keys
         return kStoreNotOpen;
     if (keys.empty())
         return kStoreOk;
+    if (d.textLayout && fieldCount <= d.textLayout->titleField && d.headsCurrent())
+        return d.walkLeadingFields("read text index",
+                                   "SELECT id, head FROM " + d.headTable() +
+                                       " WHERE id >= ?1 ORDER BY id",
+                                   keys, fieldCount, each);
+    return d.walkLeadingFields("read records",
+                               "SELECT key, data FROM records WHERE key >= ?1 ORDER BY key", keys,
+                               fieldCount, each);
+}
+
+StoreStatus RecordStore::Impl::walkLeadingFields(const char* sqlWhat, const std::string& sql,
+                                                 const std::vector<std::int64_t>& keys,
+                                                 int fieldCount, const LeadingFieldsVisitor& each)
+{
     int rc = SQLITE_OK;
-    Use q(d.statement("SELECT key, data FROM records WHERE key >= ?1 ORDER BY key", &rc));
+    Use q(statement(sql, &rc));
     if (!q)
-        return d.preparedStatus(rc);
+        return preparedStatus(rc);
     // Walking on costs a fraction of a seek per row; a hit further ahead than this is sought.
     constexpr std::int64_t kWalkGap = 32;
     auto seek = [&](std::int64_t key) {
@@ -200,7 +214,7 @@ StoreStatus RecordStore::readLeadingFields(const std::vector<std::int64_t>& keys
         return ::sqlite3_bind_int64(q.get(), 1, key);
     };
     if ((rc = seek(keys.front())) != SQLITE_OK)
-        return d.failSql(rc, "read records");
+        return failSql(rc, sqlWhat);
     StoreRecord record;
     std::size_t next = 0;
     while (next < keys.size()) {
@@ -208,7 +222,7 @@ StoreStatus RecordStore::readLeadingFields(const std::vector<std::int64_t>& keys
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            return d.failSql(rc, "read records");
+            return failSql(rc, sqlWhat);
         const std::int64_t key = ::sqlite3_column_int64(q.get(), 0);
         while (next < keys.size() && keys[next] < key)
             ++next; // no such record
@@ -220,13 +234,13 @@ StoreStatus RecordStore::readLeadingFields(const std::vector<std::int64_t>& keys
             const void* blob = ::sqlite3_column_blob(q.get(), 1);
             const std::string_view bytes(static_cast<const char*>(blob),
                                          blob ? ::sqlite3_column_bytes(q.get(), 1) : 0);
-            if (d.descriptor->unpackLeading(bytes, fieldCount, record) == kStoreOk &&
+            if (descriptor->unpackLeading(bytes, fieldCount, record) == kStoreOk &&
                 !each(key, record))
                 return kStoreOk;
         }
         if (next < keys.size() && keys[next] - key > kWalkGap &&
             (rc = seek(keys[next])) != SQLITE_OK)
-            return d.failSql(rc, "read records");
+            return failSql(rc, sqlWhat);
     }
     return kStoreOk;
 }

@@ -9,7 +9,7 @@ namespace norvo {
 using namespace recordstore;
 
 StoreStatus RecordStore::Impl::textRow(bool remove, std::int64_t key, const std::string& title,
-                                       const std::string& body)
+                                       const std::string& body, std::string_view packedRecord)
 {
     int rc = SQLITE_OK;
     Use q(statement(remove
@@ -26,7 +26,42 @@ StoreStatus RecordStore::Impl::textRow(bool remove, std::int64_t key, const std:
                                   SQLITE_STATIC)) != SQLITE_OK ||
         (rc = ::sqlite3_step(q.get())) != SQLITE_DONE)
         return failSql(rc, "text index");
+    if (!headsListed)
+        return kStoreOk;
+    std::optional<std::size_t> headSize;
+    if (!remove && !(headSize = descriptor->leadingSize(packedRecord, textLayout->titleField)))
+        return fail(kStoreBadRecord, "text index: a record without its leading fields");
+    Use h(statement(remove ? "DELETE FROM " + headTable() + " WHERE id = ?1"
+                           : "INSERT OR REPLACE INTO " + headTable() + "(id, head) VALUES(?1, ?2)",
+                    &rc));
+    if (!h)
+        return preparedStatus(rc);
+    if ((rc = ::sqlite3_bind_int64(h.get(), 1, key)) != SQLITE_OK ||
+        (!remove &&
+         (rc = ::sqlite3_bind_blob(h.get(), 2, packedRecord.data(), static_cast<int>(*headSize),
+                                   SQLITE_STATIC)) != SQLITE_OK) ||
+        (rc = ::sqlite3_step(h.get())) != SQLITE_DONE)
+        return failSql(rc, "text index");
     return kStoreOk;
+}
+
+StoreStatus RecordStore::Impl::setTextGeneration(std::int64_t generation)
+{
+    if (StoreStatus status = setMetaNumber(textMeta(), "generation", generation);
+        status != kStoreOk || !headsListed)
+        return status;
+    return setMetaNumber(textMeta(), "heads-generation", generation);
+}
+
+bool RecordStore::Impl::headsCurrent()
+{
+    if (!textAttached || !headsListed || !pendingText.empty())
+        return false;
+    int rc = SQLITE_OK;
+    auto main = metaNumber("store_meta", "generation", rc);
+    auto text = metaNumber(textMeta(), "generation", rc);
+    auto heads = metaNumber(textMeta(), "heads-generation", rc);
+    return main && text && heads && *main == *text && *text == *heads;
 }
 
 StoreStatus RecordStore::Impl::unindexStored(std::int64_t key, bool& existed)
@@ -90,11 +125,11 @@ StoreStatus RecordStore::Impl::flushPendingText()
         if (descriptor->unpack(oldData, scratch) != kStoreOk)
             continue; // left out, as a rebuild leaves it out
         RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
-        if ((status = textRow(false, key, newTitle, newBody)) != kStoreOk)
+        if ((status = textRow(false, key, newTitle, newBody, oldData)) != kStoreOk)
             break;
     }
     if (status == kStoreOk) {
-        status = setMetaNumber(textMeta(), "generation", mainGeneration);
+        status = setTextGeneration(mainGeneration);
         if (status == kStoreOk)
             textGenerationWritten = mainGeneration;
     }
@@ -108,7 +143,8 @@ StoreStatus RecordStore::Impl::rebuildText()
 {
     if (StoreStatus status =
             exec("INSERT INTO " + textTable() + "(note_text) VALUES('delete-all')" +
-                 (wordsListed ? "; DELETE FROM " + wordTable() : std::string()));
+                 (wordsListed ? "; DELETE FROM " + wordTable() : std::string()) +
+                 (headsListed ? "; DELETE FROM " + headTable() : std::string()));
         status != kStoreOk)
         return status;
     int rc = SQLITE_OK;
@@ -125,13 +161,12 @@ StoreStatus RecordStore::Impl::rebuildText()
         if (descriptor->unpack(data, scratch) != kStoreOk)
             continue;
         RecordStoreText::textsOf(scratch, *textLayout, newTitle, newBody);
-        if (StoreStatus status = textRow(false, key, newTitle, newBody); status != kStoreOk)
+        if (StoreStatus status = textRow(false, key, newTitle, newBody, data); status != kStoreOk)
             return status;
     }
     if (rc != SQLITE_DONE)
         return failSql(rc, "read records");
-    if (StoreStatus status = setMetaNumber(textMeta(), "generation", mainGeneration);
-        status != kStoreOk)
+    if (StoreStatus status = setTextGeneration(mainGeneration); status != kStoreOk)
         return status;
     textGenerationWritten = mainGeneration;
     textSynced = true;

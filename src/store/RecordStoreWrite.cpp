@@ -116,8 +116,7 @@ StoreStatus RecordStore::Impl::noteRecordChange(bool textUpdated)
     }
     pendingGeneration = mainGeneration;
     if (textGenerationWritten != wanted) {
-        if (StoreStatus status = setMetaNumber(textMeta(), "generation", wanted);
-            status != kStoreOk)
+        if (StoreStatus status = setTextGeneration(wanted); status != kStoreOk)
             return status;
         textGenerationWritten = wanted;
     }
@@ -172,7 +171,7 @@ StoreStatus RecordStore::Impl::putRecord(std::int64_t key, const StoreRecord& re
         return failSql(rc, "write record " + std::to_string(key));
     if (withText && !lazyText) {
         RecordStoreText::textsOf(record, *textLayout, newTitle, newBody);
-        if (StoreStatus status = textRow(false, key, newTitle, newBody); status != kStoreOk)
+        if (StoreStatus status = textRow(false, key, newTitle, newBody, packed); status != kStoreOk)
             return status;
     }
     return noteRecordChange(withText);

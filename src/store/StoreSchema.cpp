@@ -38,7 +38,12 @@ std::string StoreSchema::textSchema(bool withTextTable)
     if (withTextTable)
         sql += "CREATE VIRTUAL TABLE note_text USING fts5(title, body, content='', "
                "tokenize='norvo_words remove_diacritics 2');"
-               "CREATE TABLE index_words(word TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;";
+               "CREATE TABLE index_words(word TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;"
+               // The leading fields of each indexed record, through its title: what a list of
+               // hits shows. Read from the records, a common word's hits cost a copy of every
+               // note's whole text; these rows are a tenth of that and lie close together. No
+               // NOT NULL, for the reason given at the records table.
+               "CREATE TABLE text_heads(id INTEGER PRIMARY KEY, head BLOB);";
     return sql;
 }
 
