@@ -207,7 +207,10 @@ void ToolBarLayoutKeeper::customize(const QString& band)
         const QString name = QString::fromStdString(b.name);
         frmToolBarTools::Band entry{name, bar(name)->windowTitle(), {}, shownTools(name)};
         for (const QAction* action : toolActions(bar(name)))
-            entry.tools << qMakePair(action->objectName(), action->iconText());
+            // The tooltip tells the large bar's two "New" buttons apart.
+            entry.tools << qMakePair(action->objectName(), action->toolTip().isEmpty()
+                                                               ? action->iconText()
+                                                               : action->toolTip());
         bands << entry;
     }
     frmToolBarTools dialog(bands, band, &m_window);

@@ -4,6 +4,8 @@
 #include "mainwindow/ui/ToolBarLayoutKeeper.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/frmToolBarTools.h"
+#include "settings/OptionList.h"
+#include "settings/SystemParms.h"
 #include "support/ModalDriver.h"
 #include "support/TempDir.h"
 
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -110,6 +113,47 @@ TEST(ToolBarLayoutUi, WhereTheBarsStandComesBack)
     run.start();
     EXPECT_EQ(run.w().toolBarArea(bar(run, "barPower")), Qt::LeftToolBarArea);
     EXPECT_EQ(run.w().toolBarArea(bar(run, "lrgTBar")), Qt::TopToolBarArea);
+}
+
+TEST(ToolBarLayoutUi, DraggingABarToAnotherPlaceIsAChange)
+{
+    test::RunningWindow run;
+    run.start();
+    QToolBar* power = bar(run, "barPower");
+    const QPoint handle(3, power->height() / 2);
+    // A press and release that moves nothing is no change.
+    QTest::mousePress(power, Qt::LeftButton, {}, handle);
+    QTest::mouseRelease(power, Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(keeper(run).changed());
+    QTest::mousePress(power, Qt::LeftButton, {}, handle);
+    run.w().addToolBar(Qt::RightToolBarArea, power); // where the drag puts it
+    QTest::mouseRelease(power, Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(keeper(run).changed());
+}
+
+TEST(ToolBarLayoutUi, TheOptionsDecideTheLargeSmallAndPowerBars)
+{
+    test::RunningWindow run;
+    run.start();
+    run.command("shwLargeBar");
+    run.command("shwSmallBar");
+    ASSERT_TRUE(run.w().close());
+    SystemParms stored;
+    ASSERT_TRUE(stored.readFile(SystemParms::pathIn(run.install.appDir)).ok);
+    const OptionList options(stored.options);
+    EXPECT_FALSE(options.largeToolbar());
+    EXPECT_TRUE(options.smallToolbar());
+
+    // The layout file agrees; where it does not, the options win for these three bars.
+    ToolBarLayout layout =
+        *ReadToolBarLayoutFile(layoutFile(run), ToolBarLayoutKeeper::catalogue()).layout;
+    EXPECT_FALSE(layout.band("lrgTBar")->shown);
+    layout.bands[0].shown = true;
+    ASSERT_TRUE(WriteToolBarLayoutFile(layoutFile(run), layout));
+    run.start();
+    EXPECT_FALSE(run.w().isToolBarShown("lrgTBar"));
+    EXPECT_TRUE(run.w().isToolBarShown("smlTBar"));
+    EXPECT_TRUE(run.w().tools().isChecked("shwSmallBar"));
 }
 
 TEST(ToolBarLayoutUi, ADamagedFileIsIgnoredAndLeftAsItIs)
