@@ -21,7 +21,6 @@ constexpr std::string_view kNoWordDefinitions = "word definitions (ZIZ) are not 
 constexpr std::string_view kNoBrowsers = "browser conversations are not built yet";
 constexpr std::string_view kNoOptions = "the options dialogs are not built yet";
 constexpr std::string_view kNoCompanions = "the companion programs are not part of Norvo";
-constexpr std::string_view kNoLayouts = "toolbar layout files are not built yet";
 constexpr std::string_view kNoOldHelp = "the old help files are not shipped";
 
 const std::vector<CommandInfo>& table()
@@ -111,7 +110,7 @@ const std::vector<CommandInfo>& table()
         {"btnIcons", 0, kNoOptions, false},
         {"btnDialProps", 0, kNoOptions, false},
         {"btnLinkStyles", 0, kNoOptions, false},
-        {"shwStdTools", 0, kNoLayouts, false},
+        {"shwStdTools", 0, {}, false},
         // Help.
         {"btnHelpF1", 0, {}, false},
         {"btnHelpSrch", 0, {}, false},

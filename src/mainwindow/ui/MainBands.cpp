@@ -471,6 +471,9 @@ QMenu* buildMenu(const QString& name, QWidget* parent, ToolSet& tools)
     return menu;
 }
 
+const char* const kDropDown = "norvoDropDown";
+const char* const kOnlyOpens = "norvoOnlyOpens";
+
 QToolBar* buildToolBar(const Band& band, QMainWindow* window, ToolSet& tools)
 {
     auto* bar = new QToolBar(plain(QString::fromUtf8(band.caption)), window);
@@ -481,18 +484,17 @@ QToolBar* buildToolBar(const Band& band, QMainWindow* window, ToolSet& tools)
         bar->addAction(action);
         if (!item.opens)
             continue;
-        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        if (!button)
-            continue;
-        button->setMenu(buildMenu(QLatin1String(item.opens), button, tools));
-        if (QLatin1String(item.tool).startsWith(QLatin1String("mnu"))) {
-            // A tool that only opens a band: the whole button drops it down.
+        // The bar owns the drop-down, not the button: a bar makes its buttons afresh when its
+        // tools are rearranged, and the menu must outlive them.
+        QMenu* menu = buildMenu(QLatin1String(item.opens), bar, tools);
+        action->setProperty(kDropDown, QVariant::fromValue<QObject*>(menu));
+        // A tool that only opens a band: the whole button drops it down.
+        const bool onlyOpens = QLatin1String(item.tool).startsWith(QLatin1String("mnu"));
+        action->setProperty(kOnlyOpens, onlyOpens);
+        if (onlyOpens)
             tools.setAvailable(QLatin1String(item.tool), true);
-            button->setPopupMode(QToolButton::InstantPopup);
-        } else {
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
     }
+    MainBands::attachDropDowns(bar);
     return bar;
 }
 
@@ -564,6 +566,19 @@ QStringList MainBands::toolsOf(const QString& band)
         for (const Item& item : b->items)
             out << QLatin1String(item.tool);
     return out;
+}
+
+void MainBands::attachDropDowns(QToolBar* bar)
+{
+    for (QAction* action : bar->actions()) {
+        auto* menu = qobject_cast<QMenu*>(action->property(kDropDown).value<QObject*>());
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!menu || !button)
+            continue;
+        button->setMenu(menu);
+        button->setPopupMode(action->property(kOnlyOpens).toBool() ? QToolButton::InstantPopup
+                                                                   : QToolButton::MenuButtonPopup);
+    }
 }
 
 QString MainBands::iconNameOf(const QString& tool)

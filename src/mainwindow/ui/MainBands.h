@@ -31,6 +31,9 @@ struct MainBands
     static QStringList bandNames();
     // The icon theme name of a tool's picture; empty for a toggle or a tool without one.
     static QString iconNameOf(const QString& tool);
+    // Gives the bar's buttons their drop-down menus again, as a bar makes new buttons when its
+    // tools are put in another order.
+    static void attachDropDowns(QToolBar* bar);
 };
 
 // Builds the menu bar and the toolbars into `window`; the toolbars start as the built-in

@@ -21,11 +21,13 @@
 #include "mainwindow/ui/ProgramCommands.h"
 #include "mainwindow/ui/SessionWindowUi.h"
 #include "mainwindow/ui/StylesController.h"
+#include "mainwindow/ui/ToolBarLayoutKeeper.h"
 #include "mainwindow/ui/ToolSet.h"
 #include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/TreePictures.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
+#include "platform/AppPaths.h"
 #include "session/DataSetSession.h"
 #include "session/NotesTree.h"
 #include "session/TreeItems.h"
@@ -102,6 +104,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         [this] { m_windowUi->postDelayedEvent(KeyHook::kOpenPendingFile); });
     parts.handOff = m_handOff.get();
     m_handOff->setOpener([this](const std::string& path) { return openHandedFile(path); });
+    parts.toolBarLayout = new ToolBarLayoutKeeper(*m_window, m_options.appDir,
+                                                  ShippedDataDir(CurrentExecutablePath()), this);
     m_programCommands = std::make_unique<ProgramCommands>(parts);
     m_exports = std::make_unique<ExportController>(parts);
     m_find = std::make_unique<FindController>(parts);
@@ -120,6 +124,11 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
     m_interchange->addCommands(*m_router);
     m_interchange->connectEvents();
     m_imports->addCommands(*m_router);
+    m_router->add(QStringLiteral("shwStdTools"), [this] {
+        m_parts.toolBarLayout->reloadStandard();
+        m_startup->keepToolBarOptions();
+        refreshCommands();
+    });
     m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
     addKeyCommands();
 
@@ -216,6 +225,7 @@ void MainController::connectWindow()
     connect(&w, &frm1::fileChosen, m_notesUi.get(), &NotesController::onFileChosen);
     connect(&w, &frm1::commandTriggered, this, &MainController::runCommand);
     connect(&w, &frm1::statusPanelClicked, this, &MainController::onStatusPanelClicked);
+    connect(&w, &frm1::toolBarShownChanged, this, [this] { m_startup->keepToolBarOptions(); });
     w.tools().setDecider([this](const QString& tool, bool word) {
         return CommandEnabled(tool.toStdString(), m_refreshing ? m_refreshState : commandState(),
                               word);

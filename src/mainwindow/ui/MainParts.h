@@ -27,6 +27,7 @@ class StyleDefaults;
 class StylesController;
 class StylesView;
 class SystemParmsFile;
+class ToolBarLayoutKeeper;
 class TrayIcon;
 class TreePictures;
 class UserPort;
@@ -71,6 +72,7 @@ struct MainParts
     EditorController* editor = nullptr;
     HandOffQueue* handOff = nullptr;
     TrayIcon* tray = nullptr;
+    ToolBarLayoutKeeper* toolBarLayout = nullptr;
 };
 
 // The program to start for a backup: the option's, else nrvbackup beside the program.

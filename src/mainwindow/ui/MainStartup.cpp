@@ -5,6 +5,7 @@
 #include "mainwindow/ui/BackupReminderPrompt.h"
 #include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/SessionWindowUi.h"
+#include "mainwindow/ui/ToolBarLayoutKeeper.h"
 #include "mainwindow/ui/TrayIcon.h"
 #include "mainwindow/ui/frm1.h"
 #include "noteeditor/ui/NoteEditor.h"
@@ -49,6 +50,7 @@ void MainStartup::Form_Load(QWidget* splash)
 
     applyFonts();
     session.setOptions(OptionList(system.parms().options, options.appDir));
+    loadToolBarLayout();
     applyToolBarOptions();
     m_encryptionPromptStyle = ReadEncryptionPromptStyle(*m_parts.settings);
     m_parts.encryption->setPromptStyle(m_encryptionPromptStyle);
@@ -108,6 +110,38 @@ void MainStartup::applyFonts()
     m_parts.window->noteEditor()->ApplyNoteFonts(text, label);
 }
 
+void MainStartup::loadToolBarLayout()
+{
+    const LayoutFileRead read = m_parts.toolBarLayout->loadSaved();
+    // A damaged file is not worth a message box at every start: the built-in layout stands,
+    // and the file is replaced once the user changes the layout.
+    if (read.status == LayoutFileStatus::Damaged)
+        qWarning("Toolbar layout ignored: %s", read.message.c_str());
+}
+
+void MainStartup::keepToolBarOptions()
+{
+    const frm1& w = *m_parts.window;
+    OptionList options = m_parts.session->options();
+    options.setFlag(OptionList::LargeToolbar, w.isToolBarShown(QStringLiteral("lrgTBar")));
+    options.setFlag(OptionList::SmallToolbar, w.isToolBarShown(QStringLiteral("smlTBar")));
+    options.setFlag(OptionList::PowerToolbar, w.isToolBarShown(QStringLiteral("barPower")));
+    if (options.text() == m_parts.session->options().text())
+        return;
+    m_parts.session->setOptions(options);
+    // Written with the window's placement at shutdown.
+    m_parts.system->parms().options = options.text();
+}
+
+void MainStartup::saveToolBarLayout()
+{
+    const AtomicFile::Result saved = m_parts.toolBarLayout->saveIfChanged();
+    if (!saved)
+        m_parts.port->showMessage("The tool bar layout could not be saved.\n\n" +
+                                      WriteFailureText(saved),
+                                  MsgCode::OkExclamation, kProgramTitle);
+}
+
 void MainStartup::applyToolBarOptions()
 {
     const OptionList& options = m_parts.session->options();
@@ -155,6 +189,9 @@ void MainStartup::Form_Unload()
     // Codes still waiting belong to the window that is going away.
     m_parts.windowUi->posts().close();
     m_parts.tray->remove();
+    // A data set opened read-only leaves the installation's files as they were found too.
+    if (!(m_parts.session->dataLoaded() && m_parts.session->readOnly()))
+        saveToolBarLayout();
     if (m_parts.session->dataLoaded()) {
         // A data set opened read-only is left as it was found, the installation's files with
         // it: nothing is written on the way out.

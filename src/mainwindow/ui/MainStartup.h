@@ -32,6 +32,9 @@ public:
     // False keeps the program running.
     [[nodiscard]] bool Form_QueryUnload();
     void Form_Unload();
+    // Writes the shown state of the large, small and power bars into the options, which keep
+    // it (the extras bar's is kept by the toolbar layout alone).
+    void keepToolBarOptions();
 
     bool fullyLoaded() const { return m_fullyLoaded; }
     bool startedMinimised() const { return m_startMinimised; }
@@ -40,7 +43,9 @@ public:
 
 private:
     void applyFonts();
+    void loadToolBarLayout();
     void applyToolBarOptions();
+    void saveToolBarLayout();
     void restorePlacement();
     void afterDataSetOpened();
     void storePlacement();

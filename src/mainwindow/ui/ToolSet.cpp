@@ -182,4 +182,9 @@ void ToolSet::setHiddenInBand(QAction* action, bool hidden)
     action->setVisible((!toolVisible.isValid() || toolVisible.toBool()) && !hidden);
 }
 
+bool ToolSet::isHiddenInBand(const QAction* action)
+{
+    return action && action->property(kHiddenInBand).toBool();
+}
+
 } // namespace norvo

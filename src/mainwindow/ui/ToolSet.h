@@ -59,6 +59,7 @@ public:
     // A band may hide one of its own instances (a page of the power bar) on top of the tool's
     // visibility.
     static void setHiddenInBand(QAction* action, bool hidden);
+    static bool isHiddenInBand(const QAction* action);
 
 signals:
     // The user chose an active tool, in whichever band.

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -485,6 +486,20 @@ QMenu* frm1::createPopupMenu()
         if (!actions.isEmpty())
             menu->addAction(actions.first());
     }
+    QString band;
+    for (QWidget* w = childAt(mapFromGlobal(QCursor::pos())); w; w = w->parentWidget())
+        if (qobject_cast<QToolBar*>(w)) {
+            band = w->objectName();
+            break;
+        }
+    // The power bar's tools come in pages and are not chosen one by one.
+    if (band == QLatin1String("barPower"))
+        band.clear();
+    menu->addSeparator();
+    QAction* customize = menu->addAction(QStringLiteral("Customize Tool Bar..."));
+    customize->setObjectName(QStringLiteral("mnuCustomizeBar"));
+    connect(customize, &QAction::triggered, this,
+            [this, band] { emit customizeToolBarRequested(band); });
     return menu;
 }
 

@@ -156,6 +156,9 @@ signals:
     void commandTriggered(const QString& tool);
     // The user showed or hid a toolbar (to be kept in the options).
     void toolBarShownChanged(const QString& band, bool shown);
+    // "Customize Tool Bar..." on a bar's context menu; `band` is the bar it was opened on
+    // (empty when not on a bar whose tools can be chosen).
+    void customizeToolBarRequested(const QString& band);
     void statusPanelClicked(int panel);
     // A splitter bar (1 list bar, 2 tree) was moved: the note is to be laid out again.
     void splitterMoved(int bar, long long leftTwips);
