@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TrayIcon.h"
 
+#include "mainwindow/ui/GlobalHotKey.h"
 #include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/frm1.h"
 #include "platform/ModalCount.h"
@@ -34,6 +35,12 @@ TrayIcon::TrayIcon(MainParts& parts, PostQueue& posts, QObject* parent)
 {
     setObjectName(QStringLiteral("trayIcon"));
     m_posts.on(MsgPost::kSetSysMenuFlags, [this] { SetSysMenuFlags(); });
+    m_globalKey = new GlobalHotKey(this);
+    // Queued: the press arrives inside the platform's event handling, and the window is shown,
+    // hidden or minimised only after that has finished.
+    connect(
+        m_globalKey, &GlobalHotKey::pressed, this,
+        [this](bool shift, bool alt) { systemKeyPressed(shift, alt); }, Qt::QueuedConnection);
 }
 
 TrayIcon::~TrayIcon()
@@ -85,6 +92,7 @@ void TrayIcon::setUp()
 
 void TrayIcon::remove()
 {
+    m_globalKey->release();
     delete m_icon;
     m_icon = nullptr;
 }
@@ -249,9 +257,12 @@ void TrayIcon::setSystemKey()
     for (QShortcut* key : m_keys)
         delete key;
     m_keys.clear();
+    m_globalKey->release();
     // 120 is "None"; 121 to 123 are F10 to F12.
     const std::int32_t code = m_parts.system->parms().systemKey;
     if (code < 121 || code > 123)
+        return;
+    if (m_globalKey->grab(code))
         return;
     const Qt::Key key = static_cast<Qt::Key>(Qt::Key_F10 + (code - 121));
     const auto add = [this, key](Qt::KeyboardModifiers modifiers, bool shift, bool alt) {
@@ -265,6 +276,11 @@ void TrayIcon::setSystemKey()
     add(Qt::NoModifier, false, false);
     add(Qt::ShiftModifier, true, false);
     add(Qt::AltModifier, false, true);
+}
+
+bool TrayIcon::systemKeyIsGlobal() const
+{
+    return m_globalKey->active();
 }
 
 void TrayIcon::systemKeyPressed(bool shift, bool alt)
