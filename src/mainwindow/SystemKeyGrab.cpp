@@ -109,4 +109,25 @@ std::optional<SystemKeyPress> SystemKeyPressOf(std::uint16_t state, std::uint16_
     return std::nullopt;
 }
 
+std::vector<SystemKeyShortcut> SystemKeyShortcuts(std::int32_t code)
+{
+    if (SystemKeyKeysym(code) == 0)
+        return {};
+    const std::string key = "F" + std::to_string(code - 121 + 10);
+    return {
+        {"system-key", "Norvo! system key", key, {false, false}},
+        {"system-key-shift", "Norvo! system key with Shift", "SHIFT+" + key, {true, false}},
+        {"system-key-alt", "Norvo! system key with Alt", "ALT+" + key, {false, true}},
+    };
+}
+
+std::optional<SystemKeyPress> SystemKeyPressOfShortcut(std::string_view id)
+{
+    for (const SystemKeyShortcut& shortcut : SystemKeyShortcuts(123)) {
+        if (shortcut.id == id)
+            return shortcut.press;
+    }
+    return std::nullopt;
+}
+
 } // namespace norvo

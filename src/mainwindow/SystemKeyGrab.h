@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvo {
@@ -69,5 +71,19 @@ std::vector<std::uint16_t> SystemKeyModifierSets(std::uint16_t altBits, std::uin
 // Shift with Alt, the Windows key).
 std::optional<SystemKeyPress> SystemKeyPressOf(std::uint16_t state, std::uint16_t altBits,
                                                std::uint16_t numLockBits);
+
+// The key's three forms as shortcuts of the desktop's global-shortcuts portal (Wayland): an id
+// of Norvo's own, the text the desktop shows in its shortcut settings and the trigger proposed
+// in the portal's notation ("SHIFT+F12"). Empty for none.
+struct SystemKeyShortcut
+{
+    std::string id;
+    std::string description;
+    std::string trigger;
+    SystemKeyPress press;
+};
+std::vector<SystemKeyShortcut> SystemKeyShortcuts(std::int32_t code);
+// The form of an activated shortcut id; none for an id that is not the system key's.
+std::optional<SystemKeyPress> SystemKeyPressOfShortcut(std::string_view id);
 
 } // namespace norvo

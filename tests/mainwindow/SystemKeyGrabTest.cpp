@@ -115,4 +115,31 @@ TEST(SystemKeyGrab, APressIsJudgedWithTheLocksStripped)
     EXPECT_EQ(SystemKeyPressOf(M::kMod2, alt, 0), std::nullopt);
 }
 
+TEST(SystemKeyGrab, PortalShortcutsNameTheKeyAndMapBackToTheirForms)
+{
+    const std::vector<std::pair<std::int32_t, std::vector<std::string>>> cases{
+        {121, {"F10", "SHIFT+F10", "ALT+F10"}},
+        {122, {"F11", "SHIFT+F11", "ALT+F11"}},
+        {123, {"F12", "SHIFT+F12", "ALT+F12"}},
+        {120, {}},
+        {200, {}},
+    };
+    for (const auto& [code, triggers] : cases) {
+        std::vector<std::string> got;
+        for (const SystemKeyShortcut& shortcut : SystemKeyShortcuts(code)) {
+            got.push_back(shortcut.trigger);
+            // Whatever key the desktop finally gives, the id tells the form.
+            EXPECT_EQ(SystemKeyPressOfShortcut(shortcut.id), shortcut.press) << shortcut.id;
+        }
+        EXPECT_EQ(got, triggers) << code;
+    }
+    const std::vector<SystemKeyShortcut> shortcuts = SystemKeyShortcuts(123);
+    ASSERT_EQ(shortcuts.size(), 3);
+    EXPECT_EQ(shortcuts[0].press, (SystemKeyPress{}));
+    EXPECT_EQ(shortcuts[1].press, (SystemKeyPress{true, false}));
+    EXPECT_EQ(shortcuts[2].press, (SystemKeyPress{false, true}));
+    EXPECT_EQ(SystemKeyPressOfShortcut("system-key-ctrl"), std::nullopt);
+    EXPECT_EQ(SystemKeyPressOfShortcut(""), std::nullopt);
+}
+
 } // namespace

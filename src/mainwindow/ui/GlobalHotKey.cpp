@@ -1,6 +1,7 @@
 #include "mainwindow/ui/GlobalHotKey.h"
 
 #include "mainwindow/SystemKeyGrab.h"
+#include "mainwindow/ui/GlobalShortcutsPortal.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -92,7 +93,25 @@ bool GlobalHotKey::grab(std::int32_t code)
     release();
     if (SystemKeyKeysym(code) == 0)
         return false;
-    return grabX11(code);
+    if (grabX11(code))
+        return true;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (!m_portal) {
+            m_portal = new GlobalShortcutsPortal(QDBusConnection::sessionBus(), this);
+            connect(m_portal, &GlobalShortcutsPortal::pressed, this, &GlobalHotKey::pressed);
+            connect(m_portal, &GlobalShortcutsPortal::bound, this, [this](bool ok) {
+                if (ok)
+                    emit heldByDesktop();
+            });
+        }
+        m_portal->bind(code);
+    }
+    return false;
+}
+
+bool GlobalHotKey::active() const
+{
+    return !m_grabs.empty() || (m_portal && m_portal->active());
 }
 
 bool GlobalHotKey::grabX11(std::int32_t code)
@@ -144,6 +163,8 @@ bool GlobalHotKey::grabX11(std::int32_t code)
 
 void GlobalHotKey::release()
 {
+    if (m_portal)
+        m_portal->release();
 #ifdef NORVO_HAVE_XCB
     if (m_grabs.empty())
         return;

@@ -1,9 +1,9 @@
 #pragma once
-// The system key as a desktop-wide shortcut: on X11 a passive grab of the key on the root window
-// in its three forms (alone, with Shift, with Alt), so the key reaches Norvo whichever program
-// has the focus. Where that is not possible (another desktop, no X11 support compiled in, or
-// another program already holds the key) grab() says so and the caller keeps the key as a
-// shortcut of its own windows.
+// The system key as a desktop-wide shortcut in its three forms (alone, with Shift, with Alt), so
+// the key reaches Norvo whichever program has the focus: on X11 a passive grab of the key on the
+// root window, on Wayland the desktop's global-shortcuts portal. Where that is not possible (no
+// X11 support compiled in, no portal, or another program already holds the key) the caller keeps
+// the key as a shortcut of its own windows.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace norvo {
+
+class GlobalShortcutsPortal;
 
 class GlobalHotKey : public QObject, public QAbstractNativeEventFilter
 {
@@ -21,15 +23,18 @@ public:
     ~GlobalHotKey() override;
 
     // Grabs the stored system key code (121 to 123, F10 to F12) after releasing any earlier
-    // grab; false, with nothing held, when the key cannot be had desktop-wide.
+    // grab; true when the key is held now (X11). On Wayland the portal answers later, through
+    // heldByDesktop(); until then, and when it refuses, nothing is held.
     bool grab(std::int32_t code);
     void release();
-    bool active() const { return !m_grabs.empty(); }
+    bool active() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
     void pressed(bool shift, bool alt);
+    // The portal has bound the key: the window shortcut is no longer needed.
+    void heldByDesktop();
 
 private:
     struct Grab
@@ -45,6 +50,7 @@ private:
     std::uint16_t m_altBits = 0;
     std::uint16_t m_numLockBits = 0;
     bool m_filtering = false;
+    GlobalShortcutsPortal* m_portal = nullptr;
 };
 
 } // namespace norvo

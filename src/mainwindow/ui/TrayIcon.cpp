@@ -41,6 +41,9 @@ TrayIcon::TrayIcon(MainParts& parts, PostQueue& posts, QObject* parent)
     connect(
         m_globalKey, &GlobalHotKey::pressed, this,
         [this](bool shift, bool alt) { systemKeyPressed(shift, alt); }, Qt::QueuedConnection);
+    // Once the desktop holds the key, a press in Norvo's own windows comes from the desktop
+    // too: the window shortcut would answer it twice.
+    connect(m_globalKey, &GlobalHotKey::heldByDesktop, this, &TrayIcon::removeWindowKeys);
 }
 
 TrayIcon::~TrayIcon()
@@ -252,11 +255,16 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TrayIcon::setSystemKey()
+void TrayIcon::removeWindowKeys()
 {
     for (QShortcut* key : m_keys)
         delete key;
     m_keys.clear();
+}
+
+void TrayIcon::setSystemKey()
+{
+    removeWindowKeys();
     m_globalKey->release();
     // 120 is "None"; 121 to 123 are F10 to F12.
     const std::int32_t code = m_parts.system->parms().systemKey;

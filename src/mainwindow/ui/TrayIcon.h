@@ -69,6 +69,7 @@ private:
     void addWindowMenuItems();
     void updateTrayMenu();
     void updateWindowMenu();
+    void removeWindowKeys();
     void systemKeyPressed(bool shift, bool alt);
     void storeFlags(const CaptureFlags& flags);
 
