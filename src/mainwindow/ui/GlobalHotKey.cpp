@@ -175,6 +175,8 @@ void GlobalHotKey::release()
     }
 #endif
     m_grabs.clear();
+    m_down = 0;
+    m_released = {};
 }
 
 bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)
@@ -193,10 +195,20 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message,
     });
     if (!ours)
         return false;
-    if (type == XCB_KEY_PRESS) {
-        if (const std::optional<SystemKeyPress> press =
-                SystemKeyPressOf(key->state, m_altBits, m_numLockBits))
-            emit pressed(press->shift, press->alt);
+    // A key held down repeats: only the first press counts, or the window would flicker away
+    // and back. The server repeats a press either alone or after a release of the same time.
+    if (type == XCB_KEY_RELEASE) {
+        m_down = 0;
+        m_released = {key->detail, key->time};
+    } else {
+        const bool repeat = m_down == key->detail ||
+                            (m_released.keycode == key->detail && m_released.time == key->time);
+        m_down = key->detail;
+        if (!repeat) {
+            if (const std::optional<SystemKeyPress> press =
+                    SystemKeyPressOf(key->state, m_altBits, m_numLockBits))
+                emit pressed(press->shift, press->alt);
+        }
     }
     // Qt goes on to take the press's time as the latest user action (it delivers nothing for
     // the root window): without it, bringing the window forward could carry an older time than

@@ -49,6 +49,12 @@ private:
     std::vector<Grab> m_grabs;
     std::uint16_t m_altBits = 0;
     std::uint16_t m_numLockBits = 0;
+    std::uint8_t m_down = 0; // the key code held down, 0 for none
+    struct
+    {
+        std::uint8_t keycode = 0;
+        std::uint32_t time = 0;
+    } m_released; // the last release, to tell a repeat from a new press
     bool m_filtering = false;
     GlobalShortcutsPortal* m_portal = nullptr;
 };

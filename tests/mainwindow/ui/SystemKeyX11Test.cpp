@@ -93,6 +93,16 @@ public:
         return mine;
     }
 
+    // The key held down past the server's repeat delay, then let go.
+    void hold(std::uint32_t key, int milliseconds)
+    {
+        fake(XCB_KEY_PRESS, key);
+        sync();
+        QTest::qWait(milliseconds);
+        fake(XCB_KEY_RELEASE, key);
+        sync();
+    }
+
     // The key typed with the modifier keys held (keysyms), through XTEST.
     void type(std::uint32_t key, std::vector<std::uint32_t> held = {})
     {
@@ -204,6 +214,12 @@ TEST(SystemKeyX11, ThePlainKeyBringsNorvoBackWhileAnotherProgramHasTheFocus)
     EXPECT_TRUE(norvo.active());
     other.type(kCapsLock);
     other.type(XKeysym::kNumLock);
+
+    // Held down, the key acts once: Norvo goes away and stays away.
+    other.hold(XKeysym::kF12, 1200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return norvo.run.w().isMinimized(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(norvo.run.w().isMinimized());
     EXPECT_EQ(norvo.linkOpened, 0);
 }
 
