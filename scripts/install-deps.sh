@@ -10,6 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-liberation2 xvfb xauth unzip poppler-utils clang-format
     python3-aiosmtpd dovecot-pop3d openssl dbus-daemon gnome-keyring tidy
+    libxcb1-dev libxcb-xtest0-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TrayIcon.h"
 
+#include "mainwindow/ui/GlobalHotKey.h"
 #include "mainwindow/ui/PostQueue.h"
 #include "mainwindow/ui/frm1.h"
 #include "platform/ModalCount.h"
@@ -34,6 +35,15 @@ TrayIcon::TrayIcon(MainParts& parts, PostQueue& posts, QObject* parent)
 {
     setObjectName(QStringLiteral("trayIcon"));
     m_posts.on(MsgPost::kSetSysMenuFlags, [this] { SetSysMenuFlags(); });
+    m_globalKey = new GlobalHotKey(this);
+    // Queued: the press arrives inside the platform's event handling, and the window is shown,
+    // hidden or minimised only after that has finished.
+    connect(
+        m_globalKey, &GlobalHotKey::pressed, this,
+        [this](bool shift, bool alt) { systemKeyPressed(shift, alt); }, Qt::QueuedConnection);
+    // Once the desktop holds the key, a press in Norvo's own windows comes from the desktop
+    // too: the window shortcut would answer it twice.
+    connect(m_globalKey, &GlobalHotKey::heldByDesktop, this, &TrayIcon::removeWindowKeys);
 }
 
 TrayIcon::~TrayIcon()
@@ -85,6 +95,7 @@ void TrayIcon::setUp()
 
 void TrayIcon::remove()
 {
+    m_globalKey->release();
     delete m_icon;
     m_icon = nullptr;
 }
@@ -244,14 +255,22 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TrayIcon::setSystemKey()
+void TrayIcon::removeWindowKeys()
 {
     for (QShortcut* key : m_keys)
         delete key;
     m_keys.clear();
+}
+
+void TrayIcon::setSystemKey()
+{
+    removeWindowKeys();
+    m_globalKey->release();
     // 120 is "None"; 121 to 123 are F10 to F12.
     const std::int32_t code = m_parts.system->parms().systemKey;
     if (code < 121 || code > 123)
+        return;
+    if (m_globalKey->grab(code))
         return;
     const Qt::Key key = static_cast<Qt::Key>(Qt::Key_F10 + (code - 121));
     const auto add = [this, key](Qt::KeyboardModifiers modifiers, bool shift, bool alt) {
@@ -265,6 +284,11 @@ void TrayIcon::setSystemKey()
     add(Qt::NoModifier, false, false);
     add(Qt::ShiftModifier, true, false);
     add(Qt::AltModifier, false, true);
+}
+
+bool TrayIcon::systemKeyIsGlobal() const
+{
+    return m_globalKey->active();
 }
 
 void TrayIcon::systemKeyPressed(bool shift, bool alt)

@@ -7,8 +7,9 @@
 // headless run) the program is complete without it: the window stays an ordinary window with a
 // taskbar entry, sending it away minimises it, and the capture items stay in the Tools menu.
 //
-// The system key is a shortcut of the program's windows, not a system-wide grab: it works while
-// one of Norvo's windows is active (the desktop's global-shortcut service is not used).
+// The system key is grabbed desktop-wide where the desktop allows it (GlobalHotKey), so it works
+// whichever program has the focus; elsewhere, or when another program holds the key, it is a
+// shortcut of Norvo's own windows.
 
 #include "mainwindow/TrayMenu.h"
 #include "mainwindow/ui/MainParts.h"
@@ -24,6 +25,7 @@ class QSystemTrayIcon;
 
 namespace norvo {
 
+class GlobalHotKey;
 class PostQueue;
 
 class TrayIcon : public QObject
@@ -53,6 +55,11 @@ public:
     void sysMenuItemChosen(int id);
     // The state the menus' rules are asked with.
     TrayWindowState windowState() const;
+    // Binds the stored system key again, releasing the old one: at start and whenever the
+    // options change it.
+    void setSystemKey();
+    // Whether the key is held desktop-wide rather than as a window shortcut.
+    bool systemKeyIsGlobal() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,7 +69,7 @@ private:
     void addWindowMenuItems();
     void updateTrayMenu();
     void updateWindowMenu();
-    void setSystemKey();
+    void removeWindowKeys();
     void systemKeyPressed(bool shift, bool alt);
     void storeFlags(const CaptureFlags& flags);
 
@@ -74,6 +81,7 @@ private:
     std::map<int, QAction*> m_trayItems;
     std::map<int, QAction*> m_windowItems;
     std::vector<QShortcut*> m_keys;
+    GlobalHotKey* m_globalKey = nullptr;
 };
 
 } // namespace norvo
