@@ -177,7 +177,9 @@ bool EditorController::openSpeller(const std::string& appDir)
 {
     m_speller = std::make_unique<SpellChecker>();
     m_speller->setUserWordFile(SpellChecker::userWordFileIn(appDir));
-    return m_speller->openDefault();
+    m_dictionary = SpellChecker::findDictionary(SpellChecker::standardDictionaryDirs(),
+                                                SpellChecker::desktopLanguages());
+    return m_dictionary.has_value();
 }
 
 void EditorController::newSection(int kind)
@@ -378,6 +380,10 @@ void EditorController::runSpellCheck()
     // Several items selected in the tree: each of their notes is shown and checked in turn.
     const bool severalNotes = current <= 0 && m_parts.session->view() == kNotesView &&
                               m_parts.session->noteTree().selectedIndexes().size() > 1;
+    if (m_speller && m_dictionary) {
+        (void)m_speller->open(*m_dictionary); // not available() when it fails: beeps below
+        m_dictionary.reset();
+    }
     if (!m_speller || !m_speller->available() ||
         (!severalNotes && (editor->sectionCount() == 0 || !editor->editable()))) {
         m_parts.windowUi->beep();

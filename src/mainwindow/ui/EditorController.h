@@ -5,9 +5,11 @@
 
 #include "dataset/NoteEncryption.h"
 #include "mainwindow/ui/MainParts.h"
+#include "spelling/SpellChecker.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -15,7 +17,6 @@ namespace norvo {
 
 class CommandRouter;
 class NoteMenus;
-class SpellChecker;
 
 class EditorController : public QObject, public NoteEncryptionView
 {
@@ -30,7 +31,8 @@ public:
     void addCommands(CommandRouter& router);
     // The note pane's pop-up menus (made by connectEditor).
     NoteMenus* noteMenus() const { return m_menus; }
-    // Opens the speller's default dictionary; true when spelling is possible.
+    // Finds the desktop's dictionary; true when spelling is possible. The dictionary itself is
+    // loaded by the first spell check: loading it costs more than the rest of a small start-up.
     bool openSpeller(const std::string& appDir);
 
     // The editor opens an empty note built from the style with the title box focused.
@@ -65,6 +67,7 @@ private:
 
     MainParts& m_parts;
     std::unique_ptr<SpellChecker> m_speller;
+    std::optional<DictionaryFiles> m_dictionary; // found, not loaded yet
     QTimer* m_indexTimer = nullptr;
     NoteMenus* m_menus = nullptr;
 };
