@@ -125,10 +125,22 @@ int IndexedWords::registerOn(sqlite3* db)
     return rc;
 }
 
+void IndexedWords::clear()
+{
+    m_seen.clear();
+    m_recent.fill({});
+}
+
 void IndexedWords::add(std::string_view word)
 {
-    if (m_seen.find(word) == m_seen.end())
-        m_seen.emplace(word);
+    const std::size_t hash = WordHash{}(word);
+    Recent& recent = m_recent[hash % kRecentSlots];
+    if (recent.word && recent.hash == hash && *recent.word == word)
+        return;
+    auto found = m_seen.find(word);
+    if (found == m_seen.end())
+        found = m_seen.emplace(word).first;
+    recent = {hash, &*found};
 }
 
 std::optional<std::string> IndexedWords::fold(std::string_view word) const

@@ -9,6 +9,7 @@
 // the index file's word table before each commit. Words of deleted notes stay listed until
 // the next rebuild: a listed word that no note holds any more costs a look-up, never a hit.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -34,6 +35,11 @@ using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
 class IndexedWords
 {
 public:
+    IndexedWords() = default;
+    // The recent-words table points into the set: a copy would point into another's.
+    IndexedWords(const IndexedWords&) = delete;
+    IndexedWords& operator=(const IndexedWords&) = delete;
+
     // Makes "norvo_words" known to `db` (every connection that reads or writes the index needs
     // it); words of documents tokenized on it are collected here. An SQLite result code.
     int registerOn(sqlite3* db);
@@ -42,7 +48,7 @@ public:
 
     bool empty() const { return m_seen.empty(); }
     const WordSet& seen() const { return m_seen; }
-    void clear() { m_seen.clear(); }
+    void clear();
     void add(std::string_view word);
 
     // The word as the index folds it (case, accents), when it folds to exactly one word.
@@ -53,6 +59,16 @@ private:
     fts5_tokenizer m_base{};
     void* m_baseContext = nullptr;
     WordSet m_seen;
+    // Most tokens are a few common words met again and again. This table answers them by
+    // their hash without the set's division and node walk; it points into the set, whose
+    // elements stay where they are until cleared.
+    struct Recent
+    {
+        std::size_t hash = 0;
+        const std::string* word = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+    std::array<Recent, kRecentSlots> m_recent{};
 };
 
 // Makes "norvo_words" known to a connection that only reads or repairs an index file (tools,
