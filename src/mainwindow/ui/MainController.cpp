@@ -305,14 +305,7 @@ void MainController::handOffReceived(const QString& line)
 
 void MainController::raiseWindow()
 {
-    frm1& w = *m_window;
-    // Back as it was before it was minimised: showNormal() would also undo a maximised window.
-    if (w.isMinimized())
-        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-    if (!w.isVisible())
-        w.show();
-    w.raise();
-    w.activateWindow();
+    m_parts.tray->RestoreMain();
 }
 
 void MainController::ShowItem(long index)
