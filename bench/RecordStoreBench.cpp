@@ -6,9 +6,11 @@
 // Stores are made in $NORVO_BENCH_DIR (default: the system's temporary folder) and removed at
 // the end. Targets: bulk put with the text index >= 8,000/s; with the text index deferred
 // >= 50,000/s (its rebuild reported on its own); random read by key median <= 20 us; walking
-// index 9 >= 200,000 records/s; opening a 100,000-record store <= 50 ms.
+// index 9 >= 200,000 records/s; opening a 100,000-record store <= 50 ms; a small interactive
+// save with exactly one sync (the record file's log; the text index is derived and not synced).
 
 #include "store/RecordStore.h"
+#include "support/SyncCountingVfs.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -344,5 +346,29 @@ void BM_RecordStoreOpen(benchmark::State& state)
     state.counters["median_ms"] = millis[millis.size() / 2];
 }
 BENCHMARK(BM_RecordStoreOpen)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One note replaced as the program saves it (lazy text index, the words indexed at the next
+// search or close), with the syncs each save asked for.
+void BM_RecordStoreSmallSave(benchmark::State& state)
+{
+    const std::string& base = sharedStore(state);
+    if (base.empty())
+        return;
+    StoreRecord note = generator().record(77);
+    test::SyncCountingVfs counting; // before the open: only files opened under it are counted
+    RecordStore store;
+    require(state, store.VmxOpen(base, RecordStore::kOpenUpdate, kPassword), "VmxOpen failed");
+    require(state, store.setLazyTextIndex(true), "setLazyTextIndex failed");
+    int saves = 0;
+    test::SyncCountingVfs::reset();
+    for (auto _ : state) {
+        note.setField(14, "Saved " + std::to_string(++saves));
+        require(state, store.VmxPut("77", note), "VmxPut failed");
+    }
+    state.counters["syncs_per_save"] =
+        static_cast<double>(test::SyncCountingVfs::syncs()) / std::max(saves, 1);
+    require(state, store.VmxClose(), "VmxClose failed");
+}
+BENCHMARK(BM_RecordStoreSmallSave)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "store/RecordStore.h"
 
 #include "RecordStoreFixture.h"
-#include "SyncCountingVfs.h"
+#include "support/SyncCountingVfs.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
