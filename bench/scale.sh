@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The scale figures of a data set of NOTES generated notes in 3 files (default 1,000,000):
 #   generate       `nrvtool generate` (records, then the text index)
+#   index build    of those, the text index's build at the end
 #   start-up warm  norvo to the shown data set and out (NORVO_QUIT_WHEN_LOADED), files cached
 #   start-up cold  the same with the data set's files dropped from the page cache first
 #                  (posix_fadvise DONTNEED on each file: no root needed)
@@ -31,7 +32,7 @@ PY
 
 start=$(seconds)
 "$BIN/nrvtool" generate "$WORK/home/Scale" --notes "$NOTES" --files 3 --seed 7 \
-    --appdir "$WORK/home" --name Scale >/dev/null
+    --appdir "$WORK/home" --name Scale | sed -n 's/.*text index \(.*\))$/index build: \1/p'
 end=$(seconds)
 echo "generate $NOTES notes: $(elapsed "$start" "$end")"
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -552,9 +553,12 @@ TestDataResult Writer::run()
     if (status != kStoreOk)
         return fail("Unable to store the records in " + base + ": " + storeError(status));
     m_store.setDeferTextIndex(false);
+    const auto indexStarted = std::chrono::steady_clock::now();
     status = m_store.rebuildTextIndex();
     if (status == kStoreOk)
         status = m_store.VmxFlush();
+    m_summary.indexSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - indexStarted).count();
     if (status != kStoreOk)
         return fail("Unable to build the text index of " + base + ": " + storeError(status));
     (void)m_store.VmxClose();

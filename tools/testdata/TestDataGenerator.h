@@ -53,6 +53,7 @@ struct TestDataSummary
     long largeNotes = 0;        // notes whose section texts exceed 100 KB
     long records = 0;           // every record written
     std::int64_t textBytes = 0; // bytes of titles and section texts as stored
+    double indexSeconds = 0;    // of the whole time, building the text index at the end
 };
 
 struct [[nodiscard]] TestDataResult

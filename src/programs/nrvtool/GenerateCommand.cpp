@@ -119,7 +119,7 @@ int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
         << " in Deleted Items, " << s.largeNotes << " over 100 KB), " << s.folders << " folders, "
         << s.files << " files, " << s.styles << " styles, " << s.records << " records, "
         << s.textBytes / 1024 << " KB of text in " << seconds(elapsed) << " s ("
-        << static_cast<long>(rate) << " notes/s)\n";
+        << static_cast<long>(rate) << " notes/s; text index " << seconds(s.indexSeconds) << " s)\n";
     return 0;
 }
 
