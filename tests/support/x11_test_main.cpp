@@ -15,6 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Qt's X11 platform talks to the session bus, and libdbus keeps a buffer for the life of the
+// process that the leak checker of sanitizer builds would report at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 struct Xvfb
