@@ -321,8 +321,8 @@ struct RecordStore::Impl
                         const std::string& body, std::string_view packedRecord = {});
     // Marks the index as reflecting the records of `generation` (0: out of date). The leading
     // fields carry a mark of their own: a writer that does not know them updates only the
-    // index's, and the two then disagree.
-    StoreStatus setTextGeneration(std::int64_t generation);
+    // index's, and the two then disagree until a rebuild (`headsRewritten`) makes them anew.
+    StoreStatus setTextGeneration(std::int64_t generation, bool headsRewritten = false);
     // Whether text_heads holds the leading fields of every record right now.
     bool headsCurrent();
     // readLeadingFields over `sql` ("SELECT key, bytes ... WHERE key >= ?1 ORDER BY key").

@@ -45,10 +45,19 @@ StoreStatus RecordStore::Impl::textRow(bool remove, std::int64_t key, const std:
     return kStoreOk;
 }
 
-StoreStatus RecordStore::Impl::setTextGeneration(std::int64_t generation)
+StoreStatus RecordStore::Impl::setTextGeneration(std::int64_t generation, bool headsRewritten)
 {
+    // Kept fields that a writer not knowing them left behind stay marked so until a rebuild
+    // writes them all again: a later change here must not make them look current.
+    bool headsInStep = headsRewritten;
+    if (headsListed && !headsRewritten) {
+        int rc = SQLITE_OK;
+        auto text = metaNumber(textMeta(), "generation", rc);
+        auto heads = metaNumber(textMeta(), "heads-generation", rc);
+        headsInStep = text && heads && *text == *heads;
+    }
     if (StoreStatus status = setMetaNumber(textMeta(), "generation", generation);
-        status != kStoreOk || !headsListed)
+        status != kStoreOk || !headsListed || !headsInStep)
         return status;
     return setMetaNumber(textMeta(), "heads-generation", generation);
 }
@@ -166,7 +175,7 @@ StoreStatus RecordStore::Impl::rebuildText()
     }
     if (rc != SQLITE_DONE)
         return failSql(rc, "read records");
-    if (StoreStatus status = setTextGeneration(mainGeneration); status != kStoreOk)
+    if (StoreStatus status = setTextGeneration(mainGeneration, true); status != kStoreOk)
         return status;
     textGenerationWritten = mainGeneration;
     textSynced = true;

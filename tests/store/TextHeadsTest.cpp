@@ -81,9 +81,18 @@ TEST_F(TextHeadsTest, AreReadOnlyWhileTheyMatchTheRecords)
     // A writer that updated the index but not the kept fields leaves their mark behind.
     tamper(m_base + ".isf",
            "UPDATE text_meta SET value = value - 1 WHERE name = 'heads-generation';");
+    {
+        RecordStore store;
+        openStore(store, RecordStore::kOpenReadOnly);
+        EXPECT_EQ(titles(store, {1, 3}), (std::vector<std::string>{"1 apple", "3 cherry"}));
+    }
+    // Nor does a later save here make them look current again; a rebuild does.
     RecordStore store;
-    openStore(store, RecordStore::kOpenReadOnly);
-    EXPECT_EQ(titles(store, {1, 3}), (std::vector<std::string>{"1 apple", "3 cherry"}));
+    openStore(store);
+    put(store, note(3, "damson", "red"));
+    EXPECT_EQ(titles(store, {1, 3}), (std::vector<std::string>{"1 apple", "3 damson"}));
+    ASSERT_EQ(store.rebuildTextIndex(), kStoreOk);
+    EXPECT_EQ(titles(store, {1, 3}), (std::vector<std::string>{"1 apple", "3 damson"}));
 }
 
 TEST_F(TextHeadsTest, ARebuiltIndexKeepsThemAfresh)
