@@ -185,6 +185,8 @@ signals:
 private:
     friend class NotePane;
     class Measurer;
+    // Where labels start, in twips from the pane's left edge.
+    static constexpr int kLabelX = 120;
 
     void MeasureFonts();
     void layoutPane();

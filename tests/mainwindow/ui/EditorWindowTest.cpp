@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -452,6 +453,12 @@ TEST(EditorWindow, ANewNoteAfterTheParameterFileFailsIsNotSavedAndTheProgramEnds
     StoreRecord found;
     EXPECT_EQ(store.VmxGet(0, RecordStore::kGetEqual, key, position1, position2, found),
               kStoreNotFound);
+
+    // The program's end asked the application to leave its event loop, and with no loop
+    // running Qt keeps that request: every later modal dialog of this process would return at
+    // once. A loop run here takes it up.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace
