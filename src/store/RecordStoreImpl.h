@@ -173,6 +173,7 @@ struct RecordStore::Impl
     // Whether the attached index keeps the leading fields of its records (text_heads); an
     // index file made before them does not, and lists of hits then read the records.
     bool headsListed = false;
+    bool headsTried = false;             // addHeads runs once per handle, also when it fails
     std::int64_t pendingGeneration = -1; // the main generation after our last write
 
     bool atBof = false;
@@ -346,6 +347,9 @@ struct RecordStore::Impl
     StoreStatus deleteRecord(std::int64_t key);
 
     StoreStatus rebuildText();
+    // Keeps the leading fields of every record in an index file made before they were kept
+    // (the index must agree with the records).
+    StoreStatus addHeads();
 
     StoreStatus bulkSettings(bool bulk);
     // A bulk writes mostly new pages. Through the write-ahead log each would be written twice,

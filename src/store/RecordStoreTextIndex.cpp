@@ -148,6 +148,46 @@ StoreStatus RecordStore::Impl::flushPendingText()
     return status;
 }
 
+StoreStatus RecordStore::Impl::addHeads()
+{
+    if (StoreStatus status = beginWrite(); status != kStoreOk)
+        return status;
+    StoreStatus status =
+        exec("CREATE TABLE IF NOT EXISTS " + headTable() + "(id INTEGER PRIMARY KEY, head BLOB)");
+    int rc = SQLITE_OK;
+    if (status == kStoreOk) {
+        Use all(statement("SELECT key, data FROM records ORDER BY key", &rc));
+        Use put(
+            statement("INSERT OR REPLACE INTO " + headTable() + "(id, head) VALUES(?1, ?2)", &rc));
+        if (!all || !put)
+            status = preparedStatus(rc);
+        while (status == kStoreOk && (rc = ::sqlite3_step(all.get())) == SQLITE_ROW) {
+            const void* blob = ::sqlite3_column_blob(all.get(), 1);
+            const std::string_view data(static_cast<const char*>(blob),
+                                        blob ? ::sqlite3_column_bytes(all.get(), 1) : 0);
+            const std::optional<std::size_t> size =
+                descriptor->leadingSize(data, textLayout->titleField);
+            if (!size)
+                continue; // a record that cannot be listed is not in the index either
+            ::sqlite3_reset(put.get());
+            if ((rc = ::sqlite3_bind_int64(put.get(), 1, ::sqlite3_column_int64(all.get(), 0))) !=
+                    SQLITE_OK ||
+                (rc = ::sqlite3_bind_blob(put.get(), 2, data.data(), static_cast<int>(*size),
+                                          SQLITE_STATIC)) != SQLITE_OK ||
+                (rc = ::sqlite3_step(put.get())) != SQLITE_DONE)
+                status = failSql(rc, "text index");
+        }
+        if (status == kStoreOk && rc != SQLITE_DONE)
+            status = failSql(rc, "read records");
+    }
+    if (status == kStoreOk)
+        status = exec("INSERT OR REPLACE INTO " + textMeta() + " VALUES('heads-generation', " +
+                      std::to_string(mainGeneration) + ")");
+    status = endWrite(status);
+    headsListed = status == kStoreOk;
+    return status;
+}
+
 StoreStatus RecordStore::Impl::rebuildText()
 {
     if (StoreStatus status =
@@ -235,6 +275,13 @@ StoreStatus RecordStore::Impl::prepareTextQuery()
         if (readOnly || deferText)
             return fail(kStoreTextIndexStale, "the text index waits for a rebuild");
         return inBulk ? endWrite(rebuildText()) : rebuildTextTransaction();
+    }
+    // An index file made before the leading fields were kept gets them once, at its first
+    // search. They only spare later lists a walk over the records, so a failure here leaves
+    // the lists to the records and does not fail the search.
+    if (!readOnly && !inBulk && !headsListed && !headsTried) {
+        headsTried = true;
+        (void)addHeads();
     }
     return kStoreOk;
 }

@@ -120,18 +120,34 @@ TEST_F(TextHeadsTest, ChangesWaitingForTheLazyIndexShowAtOnce)
     EXPECT_EQ(titles(store, {1, 2, 3}), (std::vector<std::string>{"1 apricot", "2 stale"}));
 }
 
-TEST_F(TextHeadsTest, AnIndexMadeBeforeThemStillListsAndTakesSaves)
+TEST_F(TextHeadsTest, AnIndexMadeBeforeThemGetsThemAtItsFirstSearch)
 {
     create();
     putThree();
-    tamper(m_base + ".isf", "DROP TABLE text_heads;");
+    tamper(m_base + ".isf", "DROP TABLE text_heads; "
+                            "DELETE FROM text_meta WHERE name = 'heads-generation';");
+    {
+        RecordStore readOnly;
+        openStore(readOnly, RecordStore::kOpenReadOnly);
+        std::vector<std::string> keys;
+        ASSERT_EQ(readOnly.ftsQuery("apple", keys), kStoreOk); // a reader adds nothing
+        EXPECT_EQ(titles(readOnly, {1, 2}), (std::vector<std::string>{"1 apple", "2 stale"}));
+
+        RecordStore store;
+        openStore(store);
+        put(store, note(2, "banana", "yellow"));
+        EXPECT_EQ(titles(store, {1, 2}), (std::vector<std::string>{"1 apple", "2 banana"}));
+        ASSERT_EQ(store.ftsQuery("banana", keys), kStoreOk);
+        EXPECT_EQ(keys, (std::vector<std::string>{"2"}));
+        put(store, note(3, "plum", "red"));
+        EXPECT_EQ(titles(store, {1, 2, 3}),
+                  (std::vector<std::string>{"1 apple", "2 banana", "3 plum"}));
+    }
+    // They are kept and read from now on: a wrong head shows.
+    staleHeadOfNoteOne();
     RecordStore store;
-    openStore(store);
-    put(store, note(2, "banana", "yellow"));
-    EXPECT_EQ(titles(store, {1, 2}), (std::vector<std::string>{"1 apple", "2 banana"}));
-    std::vector<std::string> keys;
-    ASSERT_EQ(store.ftsQuery("banana", keys), kStoreOk);
-    EXPECT_EQ(keys, (std::vector<std::string>{"2"}));
+    openStore(store, RecordStore::kOpenReadOnly);
+    EXPECT_EQ(titles(store, {1}), (std::vector<std::string>{"1 banana"}));
 }
 
 } // namespace
