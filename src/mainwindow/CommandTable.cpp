@@ -111,6 +111,7 @@ const std::vector<CommandInfo>& table()
         {"btnDialProps", 0, kNoOptions, false},
         {"btnLinkStyles", 0, kNoOptions, false},
         {"shwStdTools", 0, {}, false},
+        {"mnuCustomizeBar", 0, {}, false},
         // Help.
         {"btnHelpF1", 0, {}, false},
         {"btnHelpSrch", 0, {}, false},

@@ -129,6 +129,8 @@ MainController::MainController(PrivateIni& settings, SystemParmsFile& system, Op
         m_startup->keepToolBarOptions();
         refreshCommands();
     });
+    m_router->add(QStringLiteral("mnuCustomizeBar"),
+                  [this] { m_parts.toolBarLayout->customize(QString()); });
     m_treeUi->setCommandRunner([this](const QString& tool) { runCommand(tool); });
     addKeyCommands();
 

@@ -259,7 +259,11 @@ TEST(ToolBarLayoutUi, CancellingTheCustomizeDialogChangesNothing)
         list->item(0)->setCheckState(Qt::Unchecked);
         modal->findChild<QPushButton*>("cmdCancel")->click();
     });
-    keeper(run).customize({});
+    // Reached from the View menu too, where the keyboard gets to it.
+    QAction* viewItem = run.w().bands().menus.value("mView")->findChild<QAction*>(
+        "mnuCustomizeBar", Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(viewItem && viewItem->isEnabled());
+    viewItem->trigger();
     EXPECT_TRUE(driver.acted());
     EXPECT_EQ(keeper(run).shownTools("lrgTBar"), MainBands::toolsOf("lrgTBar"));
     EXPECT_FALSE(keeper(run).changed());
