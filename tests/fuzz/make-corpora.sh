@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 "$NRVTOOL" ini set "$work/Norvo.ini" Mail Server "mail.example.org" >/dev/null
 
 for target in record_string older_record_string tree_file style_interchange interchange_file \
-    system_parms dataset_parms settings_file csv_reader bookmark_readers; do
+    system_parms dataset_parms settings_file csv_reader bookmark_readers toolbar_layout; do
     mkdir -p "$OUT/fuzz_$target"
 done
 for tree in "$work"/app/Gen/Nrv0* "$work/app/Gen/NrvDELTD" "$work/app/Gen/NrvTrees"; do
@@ -51,3 +51,7 @@ printf '\1Opera Hotlist version 2.0\n\n#FOLDER\n\tNAME=Work\n\n#URL\n\tNAME=A\n\
     >"$OUT/fuzz_bookmark_readers/opera"
 printf '\2{"roots":{"bookmark_bar":{"type":"folder","name":"Bar","children":[{"type":"url","name":"A","url":"https://a.example/"}]}}}' \
     >"$OUT/fuzz_bookmark_readers/chromium"
+# The shipped standard toolbar layout, and one a user changed.
+cp "$(dirname "$0")/../../data/StandardToolBar.tlb" "$OUT/fuzz_toolbar_layout/standard.tlb"
+printf 'NorvoToolBarLayout 1\n# moved\nstate AAAA/wAAAAD9\nband lrgTBar shown btnFwd btnBack\nband smlTBar hidden\nband barPower shown\n' \
+    >"$OUT/fuzz_toolbar_layout/changed.tlb"
