@@ -3,6 +3,7 @@
 #include "records/NoteRecord.h"
 #include "settings/DataSetParms.h"
 #include "settings/SystemParms.h"
+#include "testdata/HandOffQueue.h"
 #include "testdata/TestTextMaker.h"
 #include "text/StoredText.h"
 #include "text/Utf8.h"
@@ -17,6 +18,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace norvo {
 
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testdata::dayText;
+using testdata::HandOffQueue;
 using testdata::kFirstDay;
 using testdata::kLastModifiedDay;
 using testdata::kLastReminderDay;
@@ -202,6 +205,44 @@ void setBody(NoteRecord& record, const std::vector<Section>& sections)
 
 // ---- Writing -------------------------------------------------------------------------------
 
+// A record made and converted for the store, waiting to be stored.
+struct MadeRecord
+{
+    std::string key;
+    StoreRecord record;
+    std::int64_t textBytes = 0;
+};
+
+// Hands made records over a batch at a time: a wake-up of the other thread for every record
+// would cost more than making it.
+class MadeRecords
+{
+public:
+    using Batch = std::vector<MadeRecord>;
+    explicit MadeRecords(HandOffQueue<Batch>& queue) : m_queue(queue) { m_batch.reserve(kBatch); }
+
+    // False when the records are no longer taken.
+    bool add(MadeRecord&& made)
+    {
+        m_batch.push_back(std::move(made));
+        return m_batch.size() < kBatch || flush();
+    }
+    bool flush()
+    {
+        if (m_batch.empty())
+            return true;
+        const bool taken = m_queue.push(std::move(m_batch));
+        m_batch = Batch();
+        m_batch.reserve(kBatch);
+        return taken;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 256;
+    HandOffQueue<Batch>& m_queue;
+    Batch m_batch;
+};
+
 class Writer
 {
 public:
@@ -231,9 +272,13 @@ private:
 
     void planFiles();
     void planDeletions();
-    bool putRecord(const NoteRecord& record);
+    static MadeRecord made(const NoteRecord& record);
+    bool putRecord(const MadeRecord& made);
     bool writeStyles();
-    bool writeFileRecords(FilePlan& plan);
+    // Makes the records of every file on a thread of its own while this one stores them: making
+    // them is about half of the work, and the store's half waits for nothing else.
+    bool writeAllFileRecords();
+    bool writeFileRecords(FilePlan& plan, MadeRecords& out);
     std::string stamp(long day)
     {
         return dayText(day) + twoDigits(m_random.between(7, 22)) +
@@ -373,17 +418,51 @@ void Writer::planDeletions()
     m_summary.largeNotes = large;
 }
 
-bool Writer::putRecord(const NoteRecord& record)
+MadeRecord Writer::made(const NoteRecord& record)
 {
-    StoreStatus status = m_store.VmxPut(record.key(), record.toStoreRecord());
+    return {record.key(), record.toStoreRecord(),
+            static_cast<std::int64_t>(record.title.size() + record.sectionTexts.size())};
+}
+
+bool Writer::putRecord(const MadeRecord& made)
+{
+    StoreStatus status = m_store.VmxPut(made.key, made.record);
     if (status != kStoreOk) {
-        m_lastError = "Unable to write record " + record.key() + ": " + storeError(status);
+        m_lastError = "Unable to write record " + made.key + ": " + storeError(status);
         return false;
     }
     ++m_summary.records;
-    m_summary.textBytes +=
-        static_cast<std::int64_t>(record.title.size() + record.sectionTexts.size());
+    m_summary.textBytes += made.textBytes;
     return true;
+}
+
+bool Writer::writeAllFileRecords()
+{
+    HandOffQueue<MadeRecords::Batch> queue(4);
+    // The maker's own counters and the store's are apart, so the two threads share nothing but
+    // the queue until the maker is joined.
+    std::thread maker([&] {
+        MadeRecords out(queue);
+        bool taken = true;
+        for (FilePlan& plan : m_files) {
+            if (!(taken = writeFileRecords(plan, out)))
+                break;
+        }
+        if (taken)
+            (void)out.flush(); // refused only when storing failed, which the store side reports
+        queue.finish();
+    });
+    bool stored = true;
+    while (std::optional<MadeRecords::Batch> batch = queue.pop()) {
+        for (const MadeRecord& made : *batch) {
+            if (stored && !putRecord(made)) {
+                stored = false;
+                queue.stop();
+            }
+        }
+    }
+    maker.join();
+    return stored;
 }
 
 bool Writer::writeStyles()
@@ -399,7 +478,7 @@ bool Writer::writeStyles()
             std::string("0") + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0" + kDelim2 + "0";
         record.title = EscapeDelims(style.name);
         setBody(record, style.sections);
-        if (!putRecord(record))
+        if (!putRecord(made(record)))
             return false;
         ++m_summary.styles;
     }
@@ -446,7 +525,7 @@ std::string savedTitle(std::string_view text)
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-bool Writer::writeFileRecords(FilePlan& plan)
+bool Writer::writeFileRecords(FilePlan& plan, MadeRecords& out)
 {
     for (std::size_t i = 1; i < plan.nodes.size(); ++i) {
         Node& node = plan.nodes[i];
@@ -505,7 +584,7 @@ bool Writer::writeFileRecords(FilePlan& plan)
             const Node& parent = plan.nodes[static_cast<std::size_t>(node.parent)];
             record.origin = PutField1(PutField1("", 2, plan.key), 3, itemData(parent));
         }
-        if (!putRecord(record))
+        if (!out.add(made(record)))
             return false;
         if (node.folder)
             ++m_summary.folders;
@@ -545,10 +624,8 @@ TestDataResult Writer::run()
 
     if (!writeStyles())
         return fail(m_lastError);
-    for (FilePlan& plan : m_files) {
-        if (!writeFileRecords(plan))
-            return fail(m_lastError);
-    }
+    if (!writeAllFileRecords())
+        return fail(m_lastError);
     status = m_store.endBulk(true);
     if (status != kStoreOk)
         return fail("Unable to store the records in " + base + ": " + storeError(status));
